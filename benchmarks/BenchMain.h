@@ -1,0 +1,61 @@
+#pragma once
+// Shared main for the benchmark suites. Each suite runs its benchmarks, then prints one
+// line per comparison:  RATIO <name> <measured/baseline> target <= <target>
+// and exits non-zero when a ratio misses its target.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tfbench {
+
+struct Ratio {
+    std::string name, measured, baseline;
+    double target;
+};
+
+inline std::vector<Ratio>& ratios() {
+    static std::vector<Ratio> r;
+    return r;
+}
+
+/// Declares that benchmark `measured` must take at most `target` times `baseline`.
+inline bool addRatio(std::string name, std::string measured, std::string baseline, double target) {
+    ratios().push_back({std::move(name), std::move(measured), std::move(baseline), target});
+    return true;
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> perItem; // ns per iteration
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (auto& r : runs)
+            if (!r.error_occurred) perItem[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+};
+
+inline int run(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    int status = 0;
+    for (auto& r : ratios()) {
+        auto m = collector.perItem.find(r.measured);
+        auto b = collector.perItem.find(r.baseline);
+        if (m == collector.perItem.end() || b == collector.perItem.end() || b->second <= 0) continue;
+        double value = m->second / b->second;
+        std::printf("RATIO %s %.3f target <= %.2f%s\n", r.name.c_str(), value, r.target,
+                    value <= r.target ? "" : "  MISSED");
+        if (value > r.target) status = 1;
+    }
+    benchmark::Shutdown();
+    return status;
+}
+
+} // namespace tfbench
+
+#define TF_BENCH_MAIN()                                                                              \
+    int main(int argc, char** argv) { return tfbench::run(argc, argv); }
