@@ -1,0 +1,58 @@
+#include "platform/core/Math.h"
+
+#include <cmath>
+
+namespace tf {
+
+quat quatFromEuler(const vec3& d) {
+    vec3 r = glm::radians(d);
+    quat qx = glm::angleAxis(r.x, vec3(1, 0, 0));
+    quat qy = glm::angleAxis(r.y, vec3(0, 1, 0));
+    quat qz = glm::angleAxis(r.z, vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+vec3 eulerFromQuat(const quat& qIn) {
+    quat q = glm::normalize(qIn);
+    // Inverse of R = Ry * Rx * Rz.
+    glm::mat3 m = glm::mat3_cast(q);
+    // m[col][row]
+    float sx = -m[2][1];
+    sx = glm::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx), y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    vec3 deg = glm::degrees(vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        deg[i] = std::fmod(deg[i], 360.0f);
+        if (deg[i] < 0) deg[i] += 360.0f;
+        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
+    return deg;
+}
+
+float angleBetween(const vec3& a, const vec3& b) {
+    float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-15f || lb < 1e-15f) return 0.0f;
+    float c = glm::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f);
+    return glm::degrees(std::acos(c));
+}
+
+quat lookRotation(const vec3& forward, const vec3& up) {
+    float len = glm::length(forward);
+    if (len < 1e-6f) return quat(1, 0, 0, 0);
+    vec3 f = forward / len;
+    vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(vec3(0, 0, 1) == f ? vec3(1, 0, 0) : vec3(0, 0, 1), f);
+    r = glm::normalize(r);
+    vec3 u = glm::cross(f, r);
+    glm::mat3 m(r, u, f);
+    return glm::normalize(glm::quat_cast(m));
+}
+
+} // namespace tf

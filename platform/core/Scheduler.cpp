@@ -1,0 +1,113 @@
+#include "platform/core/Scheduler.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+namespace tf {
+
+void Routine::promise_type::unhandled_exception() {
+    log::error("a routine failed with an exception and was stopped");
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    World* w = World::current();
+    p.wait = Routine::promise_type::Wait::Time;
+    p.until = (w ? w->time().time() : 0.0) + double(seconds);
+    p.afterFrame = w ? w->time().frameCount() : 0;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    World* w = World::current();
+    p.wait = Routine::promise_type::Wait::Frame;
+    p.afterFrame = w ? w->time().frameCount() : 0;
+}
+
+void Scheduler::schedule(ComponentId target, std::string_view op, double due, Arg arg) {
+    calls_.emplace(std::make_pair(due, seq_++), Call{target, std::string(op), std::move(arg)});
+}
+
+void Scheduler::cancel(ComponentId target) {
+    std::erase_if(calls_, [&](auto& kv) { return kv.second.target == target; });
+}
+
+void Scheduler::cancel(ComponentId target, std::string_view op) {
+    std::erase_if(calls_, [&](auto& kv) { return kv.second.target == target && kv.second.op == op; });
+}
+
+bool Scheduler::pending(ComponentId target) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](auto& kv) { return kv.second.target == target; });
+}
+
+bool Scheduler::pending(ComponentId target, std::string_view op) const {
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](auto& kv) { return kv.second.target == target && kv.second.op == op; });
+}
+
+void Scheduler::runDueCalls(double now) {
+    uint64_t limit = seq_; // calls scheduled while these run wait for the next frame
+    std::vector<Call> due;
+    for (auto it = calls_.begin(); it != calls_.end() && it->first.first <= now;) {
+        if (it->first.second < limit) {
+            due.push_back(std::move(it->second));
+            it = calls_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& c : due)
+        if (Component* target = world_.get(c.target)) world_.call(*target, c.op, c.arg);
+}
+
+void Scheduler::start(ComponentId owner, Routine routine) {
+    if (routine.done()) return;
+    auto r = std::make_unique<Running>(Running{owner, std::move(routine)});
+    Running& ref = *r;
+    routines_.push_back(std::move(r));
+    resume(ref); // runs to its first wait now
+    collectStopped();
+}
+
+void Scheduler::resume(Running& r) {
+    ++resuming_;
+    r.routine.handle().resume();
+    --resuming_;
+    if (r.routine.done()) r.stopped = true;
+}
+
+void Scheduler::stopRoutines(ComponentId owner) {
+    for (auto& r : routines_)
+        if (r->owner == owner) r->stopped = true;
+    collectStopped();
+}
+
+size_t Scheduler::routineCount() const {
+    return size_t(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r->stopped; }));
+}
+
+void Scheduler::collectStopped() {
+    if (resuming_ > 0) return; // a routine is running: its frame must outlive this call
+    std::erase_if(routines_, [](auto& r) { return r->stopped; });
+}
+
+void Scheduler::runDueRoutines(double now, int64_t frame) {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        Running* r = routines_[i].get();
+        if (r->stopped) continue;
+        auto& p = r->routine.handle().promise();
+        bool due = frame > p.afterFrame && (p.wait != Routine::promise_type::Wait::Time || now >= p.until);
+        if (due) resume(*r);
+    }
+    collectStopped();
+}
+
+void Scheduler::clear() {
+    calls_.clear();
+    routines_.clear();
+}
+
+} // namespace tf
