@@ -15,7 +15,7 @@
 
 namespace tf {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 struct TypeInfo;
 template <class T> const TypeInfo& typeInfoOf();
 
@@ -225,10 +225,8 @@ template <class S> struct Codec<S, std::enable_if_t<StructFields<S>::defined>> {
     static constexpr bool hasRefs = true; // decided per field at run time
     static std::string name() { return StructFields<S>::name; }
     static std::string read(const Json& j, S& v, ReadContext& ctx) {
-        S tmp = v;
-        auto e = readStruct(structFields<S>(), StructFields<S>::name, &tmp, j, ctx);
-        if (e.empty()) v = std::move(tmp);
-        return e;
+        // Read in place: references inside are recorded by address and resolved later.
+        return readStruct(structFields<S>(), StructFields<S>::name, &v, j, ctx);
     }
     static Json write(const S& v) {
         Json o = Json::object();

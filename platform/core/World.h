@@ -49,6 +49,8 @@ public:
     /// are remapped to the copy. The copy's hooks run during the call when it is active.
     Entity* instantiate(const Entity& source, Entity* parent = nullptr);
     Entity* instantiate(const Entity& source, const vec3& position, const quat& rotation, Entity* parent = nullptr);
+    /// A copy like instantiate's that stays held (no hooks) until released or reparented.
+    Entity* copyAsHeld(const Entity& source);
     void setActive(Entity& e, bool active);
     void setComponentEnabled(Component& c, bool on);
     void setTag(Entity& e, std::string tag);
@@ -97,6 +99,11 @@ public:
     AppServices& app() { return app_; }
 
     void addSystem(std::unique_ptr<WorldSystem> system);
+    std::vector<WorldSystem*> systemsList() const {
+        std::vector<WorldSystem*> out;
+        for (auto& s : systems_) out.push_back(s.get());
+        return out;
+    }
     template <class T> T* system() const {
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;

@@ -224,31 +224,33 @@ Entity* World::instantiate(const Entity& source, Entity* parent) {
     return instantiate(source, t.position(), t.rotation(), nullptr);
 }
 
-Entity* World::instantiate(const Entity& source, const vec3& position, const quat& rotation, Entity* parent) {
+Entity* World::copyAsHeld(const Entity& source) {
     if (source.dead_) return nullptr;
     std::unordered_map<EntityId, EntityId> emap;
     std::unordered_map<ComponentId, ComponentId> cmap;
     Entity* root = copyTree(source, nullptr, emap, cmap);
-    root->template_ = false;
     Remapper remap(emap, cmap);
     std::vector<Entity*> stack{root};
     while (!stack.empty()) {
         Entity* x = stack.back();
         stack.pop_back();
         x->template_ = false;
-        x->sceneId_ = parent ? parent->sceneId_ : currentScene_;
+        x->sceneId_ = currentScene_;
         for (auto* c : x->components_)
             for (auto* f : c->type_->allFields())
                 if (f->visit) f->visit(c, remap);
         for (auto* k : x->transform_.children_) stack.push_back(k);
     }
+    return root;
+}
+
+Entity* World::instantiate(const Entity& source, const vec3& position, const quat& rotation, Entity* parent) {
+    Entity* root = copyAsHeld(source);
+    if (!root) return nullptr;
     root->transform_.setPositionAndRotation(position, rotation);
     if (parent && !parent->dead_) {
-        root->held_ = false;
-        std::erase(heldRoots_, root);
-        attach(*root, parent);
+        reparent(*root, parent); // runs the hooks when the parent is active
         root->transform_.setPositionAndRotation(position, rotation);
-        refreshActive(*root, parent->activeInHierarchy_);
     } else {
         release(*root);
     }
