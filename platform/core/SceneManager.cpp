@@ -39,7 +39,7 @@ std::string SceneManager::loadNow(int index) {
         log::error("scene refused: ", lastError_);
         return lastError_;
     }
-    return apply(*f.value, index);
+    return apply(*f.value, index, file.string());
 }
 
 std::string SceneManager::loadNow(std::string_view name) {
@@ -53,23 +53,19 @@ std::string SceneManager::loadNow(std::string_view name) {
 }
 
 std::string SceneManager::loadDocument(const Json& doc, const std::string& fileName, int index) {
-    SceneEntry saved;
-    bool known = index >= 0 && index < int(project_.scenes.size());
-    if (!known) {
+    if (index < 0 || index >= int(project_.scenes.size())) {
         project_.scenes.push_back({fileName, fileName});
         index = int(project_.scenes.size()) - 1;
     }
-    auto err = apply(doc, index);
-    (void)saved;
-    return err;
+    return apply(doc, index, fileName);
 }
 
-std::string SceneManager::apply(const Json& doc, int index) {
+std::string SceneManager::apply(const Json& doc, int index, const std::string& fileName) {
     const SceneEntry& entry = project_.scenes[index];
     int old = world_.currentScene();
     int id = nextSceneId_++;
     world_.setCurrentScene(id);
-    SceneLoader loader(world_, project_, (project_.contentDir / entry.file).string());
+    SceneLoader loader(world_, project_, fileName);
     SceneBuild build = loader.build(doc);
     if (!build.ok) {
         world_.setCurrentScene(old);
@@ -150,7 +146,7 @@ void SceneManager::beginFrame(World&) {
             log::error("scene refused: ", lastError_);
             return;
         }
-        apply(*f.value, bg->index);
+        apply(*f.value, bg->index, (project_.contentDir / project_.scenes[bg->index].file).string());
     }
 }
 

@@ -58,7 +58,7 @@ public:
 private:
     struct Background;
     bool checkIndex(int index);
-    std::string apply(const Json& doc, int index);
+    std::string apply(const Json& doc, int index, const std::string& fileName);
 
     World& world_;
     ProjectSettings project_;

@@ -1,0 +1,41 @@
+#pragma once
+// What the command line asked for.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+struct Options {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+    uint64_t seed = 1;
+    bool headless = false;
+    std::string scene; // index or name; empty: the first scene of the project
+    int64_t frames = -1; // -1: until quit (windowed) / the demo length (headless)
+    float frameDt = 1.0f / 60.0f;
+    std::string inputScript;
+    std::string recordInput;
+    std::string logLevel = "info";
+    int deviceMemoryMb = -1;
+    bool autoplay = false;
+    std::string screenshot;
+    bool fullscreen = false;
+    int width = 1280, height = 720;
+
+    // The store subcommand.
+    bool storeCommand = false;
+    std::vector<std::string> storeArgs; // list | get KEY | set KEY TYPE VALUE
+};
+
+struct ParsedOptions {
+    Options options;
+    bool exit = false; // --help, --version or an error: leave with exitCode
+    int exitCode = 0;
+};
+
+/// Parses the command line. Help and version go to stdout, errors to stderr.
+ParsedOptions parseCommandLine(int argc, char** argv);
+
+} // namespace tf
