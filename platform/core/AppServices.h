@@ -2,6 +2,7 @@
 // What the game may ask of the application: quit, open a web address, the device's memory.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tf {
 
@@ -21,8 +22,23 @@ public:
     int systemMemoryMb() const { return memoryMb_; }
     void setSystemMemoryMb(int mb) { memoryMb_ = mb; }
 
+    /// Quality levels by name (from the project settings) and the current one.
+    void setQualityLevels(std::vector<std::string> names, int current);
+    const std::vector<std::string>& qualityNames() const { return qualityNames_; }
+    int qualityLevel() const { return quality_; }
+    /// Sets the level; an index out of range is refused with a warning. Expensive changes
+    /// (anti-aliasing and the like) apply only when asked for.
+    bool setQualityLevel(int index, bool applyExpensiveChanges = true);
+    bool lastQualityChangeExpensive() const { return expensive_; }
+    /// Called after every accepted quality change (the renderer listens).
+    void onQualityChanged(std::function<void(int, bool)> listener) { qualityListener_ = std::move(listener); }
+
 private:
     bool quitRequested_ = false;
+    std::vector<std::string> qualityNames_;
+    int quality_ = 0;
+    bool expensive_ = false;
+    std::function<void(int, bool)> qualityListener_;
     std::function<void(const std::string&)> opener_;
     std::string lastUrl_;
     int memoryMb_ = 4096;

@@ -85,6 +85,13 @@ std::string Codec<vec3>::read(const Json& j, vec3& v, ReadContext&) {
     return e;
 }
 
+std::string Codec<vec4>::read(const Json& j, vec4& v, ReadContext&) {
+    float f[4];
+    auto e = readFloats(j, f, 4, "a list of 4 numbers");
+    if (e.empty()) v = {f[0], f[1], f[2], f[3]};
+    return e;
+}
+
 std::string Codec<quat>::read(const Json& j, quat& v, ReadContext&) {
     float f[3];
     auto e = readFloats(j, f, 3, "a list of 3 angles in degrees");

@@ -75,6 +75,12 @@ template <> struct Codec<vec3> {
     static std::string read(const Json& j, vec3& v, ReadContext&);
     static Json write(const vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
+template <> struct Codec<vec4> {
+    static constexpr bool hasRefs = false;
+    static std::string name() { return "vec4"; }
+    static std::string read(const Json& j, vec4& v, ReadContext&);
+    static Json write(const vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
 /// Rotations are written as Euler angles in degrees.
 template <> struct Codec<quat> {
     static constexpr bool hasRefs = false;

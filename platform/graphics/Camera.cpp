@@ -1,0 +1,42 @@
+#include "platform/graphics/Camera.h"
+
+#include "platform/core/Reflection.h"
+#include "platform/core/Transform.h"
+
+namespace tf {
+
+TF_COMPONENT(Camera, Component) {
+    t.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("depth", &Camera::depth)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("viewport", &Camera::viewport)
+        .field("targetTexture", &Camera::targetTexture);
+}
+
+TF_COMPONENT(Light, Component) {
+    t.field("color", &Light::color).field("intensity", &Light::intensity).field("shadows", &Light::shadows);
+}
+
+mat4 Camera::projection(float aspect) const {
+    float n = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
+    float f = farClipPlane > n ? farClipPlane : n + 1;
+    if (orthographic) {
+        float h = orthographicSize, w = h * aspect;
+        return glm::ortho(-w, w, -h, h, n, f);
+    }
+    return glm::perspective(glm::radians(glm::clamp(fieldOfView, 1.0f, 179.0f)), aspect, n, f);
+}
+
+mat4 Camera::view() const {
+    const Transform& t = transform();
+    // The engine looks along +z; GL looks along -z.
+    vec3 eye = t.position();
+    return glm::lookAt(eye, eye + t.forward(), t.up());
+}
+
+} // namespace tf

@@ -1,0 +1,40 @@
+#pragma once
+// A camera's data: projection and clearing. The renderer draws from every enabled camera
+// on an active entity, in depth order.
+#include "platform/core/Reflection.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace tf {
+
+enum class CameraClear { Skybox, SolidColor, DepthOnly, Nothing };
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    bool orthographic = false;
+    float orthographicSize = 5; // half the view height in world units
+    float depth = 0;            // cameras draw in increasing depth
+    CameraClear clearFlags = CameraClear::Skybox;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    vec4 viewport{0, 0, 1, 1};     // x, y, width, height in 0..1 of the screen
+    std::string targetTexture;     // draw into a named texture (the minimap) instead of the screen
+
+    /// Projection for a given aspect ratio (width / height).
+    mat4 projection(float aspect) const;
+    mat4 view() const;
+};
+
+/// The directional light of the scene (the first enabled one is used).
+class Light : public Component {
+public:
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    bool shadows = true;
+};
+
+} // namespace tf
+
+TF_ENUM_NAMES(tf::CameraClear, "Skybox", "SolidColor", "DepthOnly", "Nothing");

@@ -1,0 +1,64 @@
+#include "platform/input/InputRecorder.h"
+
+#include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
+
+namespace tf {
+namespace {
+
+// A name survives the script format only as single-spaced words without a comment sign.
+bool scriptSafe(const std::string& name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+    if (name.find("  ") != std::string::npos) return false;
+    for (char c : name)
+        if (c == '#' || c == '\t' || c == '\n' || c == '\r') return false;
+    return true;
+}
+
+} // namespace
+
+bool InputRecorder::start(const std::filesystem::path& path) {
+    stop();
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (!out_.is_open()) {
+        log::error("Input: cannot write the input recording ", path.string());
+        return false;
+    }
+    path_ = path;
+    out_ << "# Recorded input: one event per line, replay with --input\n";
+    dirty_ = true;
+    flush();
+    return active();
+}
+
+void InputRecorder::stop() {
+    if (!out_.is_open()) return;
+    flush();
+    out_.close();
+}
+
+void InputRecorder::record(int64_t frame, const InputEvent& event) {
+    if (!out_.is_open()) return;
+    bool named = event.kind == InputEvent::Kind::Axis || event.kind == InputEvent::Kind::Button;
+    if (named && !scriptSafe(event.name)) {
+        if (!warnedName_)
+            log::warning("Input: the recording skips feed \"", event.name,
+                         "\": names with '#', tabs or extra spaces cannot be replayed");
+        warnedName_ = true;
+        return;
+    }
+    out_ << formatInputEvent(frame, event) << '\n';
+    dirty_ = true;
+}
+
+void InputRecorder::flush() {
+    if (!out_.is_open() || !dirty_) return;
+    out_.flush();
+    dirty_ = false;
+    if (!out_) {
+        log::error("Input: writing the input recording ", path_.string(), " failed; recording stopped");
+        out_.close();
+    }
+}
+
+} // namespace tf

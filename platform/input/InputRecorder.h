@@ -1,0 +1,34 @@
+#pragma once
+// Writes the input events a run receives as an input script, so that the run can be replayed.
+#include "platform/input/InputEvent.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+namespace tf {
+
+class InputRecorder {
+  public:
+    InputRecorder() = default;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+    ~InputRecorder() { stop(); }
+
+    /// Starts a new recording (replacing the file). False, with one error line, when the
+    /// file cannot be written.
+    bool start(const std::filesystem::path& path);
+    void stop();
+    bool active() const { return out_.is_open(); }
+    void record(int64_t frame, const InputEvent& event);
+    /// Pushes what was recorded to the file, so that a run cut short keeps its input.
+    void flush();
+
+  private:
+    std::ofstream out_;
+    std::filesystem::path path_;
+    bool warnedName_ = false;
+    bool dirty_ = false;
+};
+
+} // namespace tf

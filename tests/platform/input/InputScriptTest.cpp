@@ -1,0 +1,159 @@
+#include "platform/input/InputScript.h"
+
+#include "platform/input/Input.h"
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+InputEvent keyEv(Key k, bool down) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = k;
+    e.down = down;
+    return e;
+}
+
+InputEvent ev(InputEvent::Kind kind, std::string name = {}, float x = 0, float y = 0, bool down = false) {
+    InputEvent e;
+    e.kind = kind;
+    e.name = std::move(name);
+    e.x = x;
+    e.y = y;
+    e.down = down;
+    return e;
+}
+
+InputEvent mouseEv(MouseButton b, bool down) {
+    InputEvent e = ev(InputEvent::Kind::MouseButton, {}, 0, 0, down);
+    e.mouseButton = b;
+    return e;
+}
+
+TEST(InputScriptTest, GoodLines) {
+    using K = InputEvent::Kind;
+    struct Case {
+        const char* line;
+        bool atTime;
+        int64_t frame;
+        double time;
+        InputEvent event;
+    } cases[] = {
+        {"frame 10 key space down", false, 10, 0, keyEv(Key::Space, true)},
+        {"frame 0 key left shift up", false, 0, 0, keyEv(Key::LeftShift, false)},
+        {"\tframe  12   key Space up  # spaces, tabs and a comment", false, 12, 0, keyEv(Key::Space, false)},
+        {"time 1.5 key a down", true, 0, 1.5, keyEv(Key::A, true)},
+        {"time 0 key keypad 7 down", true, 0, 0, keyEv(Key::Keypad7, true)},
+        {"frame 20 mouse button left down", false, 20, 0, mouseEv(MouseButton::Left, true)},
+        {"frame 20 mouse button middle up", false, 20, 0, mouseEv(MouseButton::Middle, false)},
+        {"frame 21 mouse move 5 -3", false, 21, 0, ev(K::MouseMove, {}, 5, -3)},
+        {"frame 22 mouse pos 100.5 2e2", false, 22, 0, ev(K::MousePos, {}, 100.5f, 200)},
+        {"frame 30 axis Hori 0.5", false, 30, 0, ev(K::Axis, "Hori", 0.5f)},
+        {"frame 30 axis Mouse   X -0.25", false, 30, 0, ev(K::Axis, "Mouse X", -0.25f)},
+        {"frame 31 button Fire2 down", false, 31, 0, ev(K::Button, "Fire2", 0, 0, true)},
+        {"frame 9000000000 button Fire2 up\r", false, 9000000000, 0, ev(K::Button, "Fire2")},
+    };
+    for (const auto& c : cases) {
+        auto r = parseInputScript(c.line, "t.txt");
+        ASSERT_TRUE(r.ok()) << c.line << ": " << r.error;
+        ASSERT_EQ(r.script.events.size(), 1u) << c.line;
+        const auto& e = r.script.events[0];
+        EXPECT_EQ(e.atTime, c.atTime) << c.line;
+        EXPECT_EQ(e.frame, c.frame) << c.line;
+        EXPECT_EQ(e.time, c.time) << c.line;
+        EXPECT_EQ(e.event, c.event) << c.line;
+    }
+}
+
+TEST(InputScriptTest, CommentsAndBlankLinesKeepLineNumbers) {
+    auto r =
+        parseInputScript("# a recorded run\n\n   \nframe 1 key a down\r\n# done\nframe 2 key a up", "t.txt");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.script.events.size(), 2u);
+    EXPECT_EQ(r.script.events[0].line, 4);
+    EXPECT_EQ(r.script.events[1].line, 6);
+    EXPECT_TRUE(parseInputScript("", "empty").ok());
+}
+
+TEST(InputScriptTest, BadLinesNameFileLineAndProblem) {
+    struct Case {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"jump 10 key a down", "expected \"frame\" or \"time\" at the start, got \"jump\""},
+        {"frame", "\"frame\" needs a whole number >= 0"},
+        {"frame -1 key a down", "\"frame\" needs a whole number >= 0, got \"-1\""},
+        {"frame 1.5 key a down", "\"frame\" needs a whole number >= 0, got \"1.5\""},
+        {"time soon key a down", "\"time\" needs a number of seconds >= 0, got \"soon\""},
+        {"time -0.5 key a down", "\"time\" needs a number of seconds >= 0, got \"-0.5\""},
+        {"time inf key a down", "\"time\" needs a number of seconds >= 0, got \"inf\""},
+        {"frame 10", "missing the event after the trigger"},
+        {"frame 10 press a", "unknown event \"press\": expected key, mouse, axis or button"},
+        {"frame 10 key spacebar down", "unknown key name \"spacebar\""},
+        {"frame 10 key space dwn", "expected down or up at the end, got \"dwn\""},
+        {"frame 10 key down", "\"key\" needs a name and down or up"},
+        {"frame 10 mouse button lft down", "unknown mouse button \"lft\""},
+        {"frame 10 mouse button left", "\"mouse button\" needs left, right or middle and down or up"},
+        {"frame 10 mouse button left pressed", "expected down or up at the end, got \"pressed\""},
+        {"frame 10 mouse move 5", "\"mouse move\" needs two numbers"},
+        {"frame 10 mouse move 5 x", "\"mouse move\" needs two numbers, got \"x\""},
+        {"frame 10 mouse pos 1 2 3", "\"mouse pos\" needs two numbers"},
+        {"frame 10 mouse wheel 1", "\"mouse\" must be followed by button, move or pos"},
+        {"frame 10 axis Hori", "\"axis\" needs a name and a value"},
+        {"frame 10 axis Hori fast", "axis value must be a number, got \"fast\""},
+        {"frame 10 axis Hori nan", "axis value must be a number, got \"nan\""},
+        {"frame 10 button Fire2 pressed", "expected down or up at the end, got \"pressed\""},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("# header\nframe 1 key a down\n") + c.line + "\nframe 2 key a up\n";
+        auto r = parseInputScript(text, "runs/bad.txt");
+        EXPECT_EQ(r.error, std::string("runs/bad.txt:3: ") + c.error) << c.line;
+        EXPECT_TRUE(r.script.events.empty()) << c.line;
+    }
+}
+
+TEST(InputScriptTest, MissingFileIsAnErrorNamingIt) {
+    auto r = loadInputScript("/nonexistent/dir/run.txt");
+    EXPECT_EQ(r.error, "/nonexistent/dir/run.txt: cannot read the input script");
+}
+
+TEST(InputScriptTest, TimeEventsFireAtTheFirstFrameAtOrPastTheirTime) {
+    auto r = parseInputScript("time 0.5 key b up\n" // due with the next line; line order puts it first
+                              "frame 2 key b down\n"
+                              "time 0.3 key a down\n" // t = 0.5 is the first frame at or past 0.3
+                              "time 0.5 key a up\n"   // same frame: a tap
+                              "time 0.75 key c down\n",
+                              "t.txt");
+    ASSERT_TRUE(r.ok()) << r.error;
+    Input in;
+    in.setScript(r.script);
+    struct Expect {
+        bool aDown, aHeld, aUp, bHeld, cHeld;
+    };
+    const Expect frames[] = {
+        {0, 0, 0, 0, 0}, // frame 0, t 0
+        {0, 0, 0, 0, 0}, // frame 1, t 0.25
+        {1, 1, 0, 1, 0}, // frame 2, t 0.5
+        {0, 0, 1, 1, 1}, // frame 3, t 0.75
+    };
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_FALSE(in.scriptDone()) << f;
+        in.beginFrame(f, f * 0.25, 0.25f);
+        const auto& x = frames[f];
+        EXPECT_EQ(in.getKeyDown(Key::A), x.aDown) << "frame " << f;
+        EXPECT_EQ(in.getKey(Key::A), x.aHeld) << "frame " << f;
+        EXPECT_EQ(in.getKeyUp(Key::A), x.aUp) << "frame " << f;
+        EXPECT_EQ(in.getKey(Key::B), x.bHeld) << "frame " << f;
+        EXPECT_EQ(in.getKey(Key::C), x.cHeld) << "frame " << f;
+    }
+    EXPECT_TRUE(in.scriptDone());
+
+    // A script set late plays its past events at the next frame.
+    in.setScript(parseInputScript("frame 1 key d down", "late").script);
+    in.beginFrame(4, 1.0, 0.25f);
+    EXPECT_TRUE(in.getKeyDown(Key::D));
+}
+
+} // namespace
+} // namespace tf
