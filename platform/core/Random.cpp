@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace tf {
 namespace {
 uint64_t splitmix(uint64_t& x) {
@@ -46,6 +48,10 @@ int Random::range(int min, int max) {
 
 float Random::value() { return float(next() >> 8) / float((1u << 24) - 1); }
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    float v = min + (max - min) * value();
+    // Rounding can step just past a bound; the range is closed on both ends.
+    return min <= max ? std::clamp(v, min, max) : std::clamp(v, max, min);
+}
 
 } // namespace tf

@@ -31,7 +31,9 @@ bool convertArg(const Arg& in, ArgKind want, Arg& out) {
         return true;
     }
     if (want == ArgKind::Int && have == ArgKind::Float) {
-        out = int(std::get<float>(in));
+        float f = std::get<float>(in);
+        if (!(f >= -2147483648.0f && f < 2147483648.0f)) return false; // NaN or past int: no value fits
+        out = int(f);
         return true;
     }
     return false;

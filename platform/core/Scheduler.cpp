@@ -49,17 +49,15 @@ bool Scheduler::pending(ComponentId target, std::string_view op) const {
 
 void Scheduler::runDueCalls(double now) {
     uint64_t limit = seq_; // calls scheduled while these run wait for the next frame
-    std::vector<Call> due;
-    for (auto it = calls_.begin(); it != calls_.end() && it->first.first <= now;) {
-        if (it->first.second < limit) {
-            due.push_back(std::move(it->second));
-            it = calls_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& c : due)
+    // Take one call at a time: a call may cancel others that are due in this frame too.
+    for (;;) {
+        auto it = calls_.begin();
+        while (it != calls_.end() && it->first.first <= now && it->first.second >= limit) ++it;
+        if (it == calls_.end() || it->first.first > now) break;
+        Call c = std::move(it->second);
+        calls_.erase(it);
         if (Component* target = world_.get(c.target)) world_.call(*target, c.op, c.arg);
+    }
 }
 
 void Scheduler::start(ComponentId owner, Routine routine) {

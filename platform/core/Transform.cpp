@@ -108,18 +108,19 @@ bool Transform::setParent(Entity* parent, bool keepWorldPose) {
             log::warning("cannot parent ", owner_.path(), " under its own descendant ", parent->path());
             return false;
         }
-    World& w = owner_.world();
-    vec3 pos = position();
-    quat rot = rotation();
-    vec3 scale = lossyScale();
-    w.reparent(owner_, parent);
     if (keepWorldPose) {
-        setPosition(pos);
-        setRotation(rot);
-        vec3 ps = parent ? parent->transform_.lossyScale() : vec3(1);
+        // The local pose under the new parent is set before the move: the enable and disable
+        // hooks the move runs must see the final pose.
+        vec3 pos = position();
+        quat rot = rotation();
+        vec3 scale = lossyScale();
+        const Transform* p = parent ? &parent->transform_ : nullptr;
+        localPos_ = p ? vec3(glm::inverse(p->localToWorld()) * vec4(pos, 1)) : pos;
+        localRot_ = glm::normalize(p ? glm::inverse(p->rotation()) * rot : rot);
+        vec3 ps = p ? p->lossyScale() : vec3(1);
         for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? scale[i] / ps[i] : scale[i];
     }
-    invalidate();
+    owner_.world().reparent(owner_, parent); // invalidates the cached pose before any hook
     return true;
 }
 

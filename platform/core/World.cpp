@@ -240,6 +240,7 @@ void World::reparent(Entity& e, Entity* parent) {
         }
     }
     if (!parent) e.persistent_ = false;
+    e.transform_.invalidate(); // before the hooks below read the pose
     refreshActive(e, parent ? parent->activeInHierarchy_ : true);
 }
 

@@ -119,8 +119,14 @@ std::vector<Component*> World::findObjectsOfType(const TypeInfo& type, bool incl
     if (it == byType_.end()) return out;
     for (auto* c : it->second) {
         if (c->destroyed_ || c->entity_->isTemplate()) continue;
-        if (includeInactive ? !c->entity_->held_ || c->entity_->transform_.parent_ : c->entity_->activeInHierarchy_)
-            out.push_back(c);
+        if (!includeInactive) {
+            if (c->entity_->activeInHierarchy_) out.push_back(c);
+            continue;
+        }
+        // Everything under a held root (a scene still loading) takes part in nothing yet.
+        const Entity* root = c->entity_;
+        while (root->transform_.parent_) root = root->transform_.parent_;
+        if (!root->held_) out.push_back(c);
     }
     return out;
 }
@@ -247,11 +253,14 @@ Entity* World::copyAsHeld(const Entity& source) {
 Entity* World::instantiate(const Entity& source, const vec3& position, const quat& rotation, Entity* parent) {
     Entity* root = copyAsHeld(source);
     if (!root) return nullptr;
-    root->transform_.setPositionAndRotation(position, rotation);
     if (parent && !parent->dead_) {
+        // Placed relative to the parent before the move: the hooks it runs see the final pose.
+        const Transform& pt = parent->transform_;
+        root->transform_.setLocalPosition(pt.inverseTransformPoint(position));
+        root->transform_.setLocalRotation(glm::inverse(pt.rotation()) * rotation);
         reparent(*root, parent); // runs the hooks when the parent is active
-        root->transform_.setPositionAndRotation(position, rotation);
     } else {
+        root->transform_.setPositionAndRotation(position, rotation);
         release(*root);
     }
     return root;
