@@ -27,6 +27,28 @@ inline bool addRatio(std::string name, std::string measured, std::string baselin
     return true;
 }
 
+struct CountRatio {
+    std::string name;
+    double value, target;
+};
+
+inline std::vector<CountRatio>& countRatios() {
+    static std::vector<CountRatio> r;
+    return r;
+}
+
+/// Declares a ratio of two counts that a benchmark measured itself (draw calls against
+/// batches, say) rather than of two times. The last value set for a name is printed.
+inline void setCountRatio(const std::string& name, double value, double target) {
+    for (auto& r : countRatios())
+        if (r.name == name) {
+            r.value = value;
+            r.target = target;
+            return;
+        }
+    countRatios().push_back({name, value, target});
+}
+
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perItem; // ns per iteration
@@ -50,6 +72,11 @@ inline int run(int argc, char** argv) {
         std::printf("RATIO %s %.3f target <= %.2f%s\n", r.name.c_str(), value, r.target,
                     value <= r.target ? "" : "  MISSED");
         if (value > r.target) status = 1;
+    }
+    for (auto& r : countRatios()) {
+        std::printf("RATIO %s %.3f target <= %.2f%s\n", r.name.c_str(), r.value, r.target,
+                    r.value <= r.target ? "" : "  MISSED");
+        if (r.value > r.target) status = 1;
     }
     benchmark::Shutdown();
     return status;

@@ -177,7 +177,11 @@ private:
     std::unordered_map<uint32_t, std::vector<Component*>> phases_; // hook bit -> components
     bool phasesDirty_ = false;
     std::vector<ComponentId> startQueue_;
-    std::unordered_map<std::string, std::vector<Entity*>> tags_;
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<Entity*>, TagHash, std::equal_to<>> tags_;
     std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
 
     std::vector<EntityId> destroyQueue_;

@@ -90,7 +90,7 @@ void World::deliverContact(Entity& e, const Collision& col, bool trigger) {
 // --- Queries ---------------------------------------------------------------------------------
 
 std::span<Entity* const> World::findAllWithTag(std::string_view tag) const {
-    auto it = tags_.find(std::string(tag));
+    auto it = tags_.find(tag); // transparent lookup: no allocation per query
     if (it == tags_.end()) return {};
     return {it->second.data(), it->second.size()};
 }

@@ -1,0 +1,98 @@
+// Renders a scene of 500 objects made of 10 meshes and 5 materials offscreen. Batching
+// should issue one draw call per distinct mesh-material pair in the camera pass, so the
+// ratio of draw calls to pairs stays near 1 however many objects share them.
+#include "BenchMain.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+#include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace {
+
+struct Scene {
+    std::unique_ptr<tf::Window> window;
+    tf::MeshLibrary meshes;
+    tf::MaterialLibrary materials;
+    std::unique_ptr<tf::Renderer> renderer; // after the window: goes first
+    tf::RenderFrame frame;
+    std::string whyNot;
+    std::size_t pairs = 0;
+};
+
+void setUp(Scene& sc) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    tf::WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.vsync = false;
+    o.ui = false;
+    sc.window = tf::Window::open(o, &sc.whyNot);
+    if (!sc.window) return;
+    sc.renderer = std::make_unique<tf::Renderer>(sc.meshes, sc.materials);
+    if (!sc.renderer->init()) {
+        sc.whyNot = "the renderer cannot start in this GL context";
+        sc.renderer.reset();
+        return;
+    }
+    tf::MeshLibrary& m = sc.meshes;
+    const tf::MeshId meshes[10] = {
+        m.box(),        m.sphere(),    m.capsule(), m.cylinder(),          m.cone(),
+        m.sphere(6, 4), m.cylinder(6), m.cone(5),   m.capsule(0.2f, 1.0f), m.sphere(10, 8, false)};
+    tf::MaterialId mats[5];
+    for (int i = 0; i < 5; ++i)
+        mats[i] = sc.materials.color("bench" + std::to_string(i), {0.2f + 0.15f * i, 0.5f, 0.8f - 0.1f * i});
+    sc.frame.cameras.push_back(tf::RenderCamera::lookingAt({0.0f, 28.0f, 34.0f}, {0.0f, 0.0f, -4.0f}));
+    sc.frame.items.push_back(
+        {m.plane(), mats[0], glm::scale(glm::mat4(1.0f), glm::vec3(200.0f, 1.0f, 200.0f))});
+    std::set<std::pair<tf::MeshId, tf::MaterialId>> distinct{{m.plane(), mats[0]}};
+    for (int i = 0; i < 499; ++i) {
+        glm::vec3 at(static_cast<float>(i % 25) * 1.6f - 19.0f, 0.5f,
+                     static_cast<float>(i / 25) * 1.6f - 20.0f);
+        tf::DrawItem item{meshes[i % 10], mats[(i / 10 + i) % 5], glm::translate(glm::mat4(1.0f), at)};
+        sc.frame.items.push_back(item);
+        distinct.insert({item.mesh, item.material});
+    }
+    sc.pairs = distinct.size();
+}
+
+Scene& scene() {
+    static Scene s;
+    static bool ready = (setUp(s), true);
+    (void)ready;
+    return s;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.renderer) {
+        static bool said = false;
+        if (!said) std::printf("render: skipped, no GL context can be made here (%s)\n", s.whyNot.c_str());
+        said = true;
+        state.SkipWithError("no GL context");
+        return;
+    }
+    glm::ivec2 size = s.window->drawableSize();
+    for (auto _ : state) {
+        s.renderer->render(s.frame, size.x, size.y);
+        glFinish(); // count the GPU's work, not just the submission
+    }
+    const tf::RenderStats& st = s.renderer->stats();
+    state.counters["draw_calls"] = st.mainDrawCalls;
+    state.counters["pairs"] = static_cast<double>(s.pairs);
+    state.counters["instances"] = st.instances;
+    tfbench::setCountRatio("render_batching",
+                           static_cast<double>(st.mainDrawCalls) / static_cast<double>(s.pairs), 1.2);
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+TF_BENCH_MAIN()

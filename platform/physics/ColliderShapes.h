@@ -1,0 +1,25 @@
+#pragma once
+// Private to platform/physics: Bullet shapes for colliders, their sizes for continuous
+// collision detection, and the exact sphere test behind overlap queries.
+#include <LinearMath/btTransform.h>
+
+#include <memory>
+
+class btCollisionShape;
+
+namespace tf {
+
+struct ColliderRec;
+
+/// Builds the collider's Bullet shape from its box, sphere or capsule settings (meshes are
+/// built when added). Sizes are already validated.
+std::unique_ptr<btCollisionShape> makeConvexShape(const ColliderRec& c);
+/// The shape's offset inside the collider's frame (its centre).
+btTransform centreOffset(const ColliderRec& c);
+/// Half the collider's thinnest extent: how far it may move in a step before it could
+/// pass through something.
+float innerRadius(const ColliderRec& c);
+/// True when the collider's shape, placed at `shapeWorld`, touches the sphere.
+bool sphereTouches(const ColliderRec& c, const btTransform& shapeWorld, const btVector3& centre, float radius);
+
+} // namespace tf

@@ -1,0 +1,382 @@
+#include "platform/physics/PhysicsWorldImpl.h"
+
+#include "platform/physics/ColliderShapes.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tf {
+
+namespace {
+
+constexpr int kAllFilter = btBroadphaseProxy::AllFilter;
+// Below these speeds (m/s, rad/s) for two seconds a body falls asleep. Lower than Bullet's
+// own so that slow slides and rolls play out as players expect.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+/// Colliders of one compound touch another shape only when their layers do (the broadphase
+/// filter has only seen the union of each body's layers).
+bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
+    auto* a = static_cast<const ColliderRec*>(s0->getUserPointer());
+    auto* b = static_cast<const ColliderRec*>(s1->getUserPointer());
+    if (!a || !b || a->world != b->world) return true;
+    return a->world->layers.collide(int(a->layer), int(b->layer));
+}
+
+bool isIdentity(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    return t.getOrigin().length2() < 1e-12f && std::abs(std::abs(q.w()) - 1.f) < 1e-6f;
+}
+
+/// Bullet damps by (1 - d)^dt each step; this d gives the game-engine rule 1 / (1 + drag * dt).
+float bulletDamping(float drag, float dt) {
+    if (drag <= 0.f) return 0.f;
+    return 1.f - std::pow(1.f + drag * dt, -1.f / dt);
+}
+
+struct WakeCallback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        btRigidBody* rb = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+        return true;
+    }
+};
+
+/// Closest solid hit of a body's sweep, as Bullet's own continuous detection judges one: not
+/// itself, not a trigger, only what the pair filter lets it touch, and only when moving into it.
+struct CompoundSweep : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* me;
+    const btOverlapFilterCallback* filter;
+    CompoundSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self,
+                  const btOverlapFilterCallback* f)
+        : ClosestConvexResultCallback(from, to), me(self), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != me && o->hasContactResponse() &&
+               filter->needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(me)->getBroadphaseHandle());
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitCollisionObject == me || !r.m_hitCollisionObject->hasContactResponse()) return 1.f;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0.f) return 1.f;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+} // namespace
+
+PhysicsWorld::Impl::Impl() {
+    gCompoundChildShapePairCallback = childPairAllowed;
+    gCompoundCompoundChildShapePairCallback = childPairAllowed;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+    world.setGravity(gravity);
+    // Static objects only move through calls that refresh their boxes themselves.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& c : colliders)
+        if (c->inWorld) world.removeCollisionObject(c->object.get());
+    for (auto& b : bodies)
+        if (b->inWorld) world.removeRigidBody(b->rb.get());
+}
+
+bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const ObjectInfo* a = infoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectInfo* b = infoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b)
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    if (a->body && a->body == b->body) return false;
+    if (!(a->layerBits & b->collideMask)) return false;
+    // Triggers notice any body; solid shapes meet only when one of them can move in response.
+    if (a->trigger || b->trigger) return a->body || b->body;
+    return a->dynamic || b->dynamic;
+}
+
+BodyRec* PhysicsWorld::Impl::body(BodyId id) const {
+    if (id.index >= bodies.size()) return nullptr;
+    BodyRec* b = bodies[id.index].get();
+    return b->alive && b->gen == id.gen ? b : nullptr;
+}
+
+ColliderRec* PhysicsWorld::Impl::collider(ColliderId id) const {
+    if (id.index >= colliders.size()) return nullptr;
+    ColliderRec* c = colliders[id.index].get();
+    return c->alive && c->gen == id.gen ? c : nullptr;
+}
+
+BodyRec& PhysicsWorld::Impl::newBody() {
+    uint32_t index;
+    if (!freeBodies.empty()) {
+        index = freeBodies.back();
+        freeBodies.pop_back();
+    } else {
+        index = uint32_t(bodies.size());
+        bodies.push_back(std::make_unique<BodyRec>());
+    }
+    BodyRec& b = *bodies[index];
+    uint32_t gen = b.gen + 1 == 0 ? 1 : b.gen + 1;
+    b = BodyRec{};
+    b.index = index;
+    b.gen = gen;
+    b.alive = true;
+    ++liveBodies;
+    return b;
+}
+
+ColliderRec& PhysicsWorld::Impl::newCollider() {
+    uint32_t index;
+    if (!freeColliders.empty()) {
+        index = freeColliders.back();
+        freeColliders.pop_back();
+    } else {
+        index = uint32_t(colliders.size());
+        colliders.push_back(std::make_unique<ColliderRec>());
+    }
+    ColliderRec& c = *colliders[index];
+    uint32_t gen = c.gen + 1 == 0 ? 1 : c.gen + 1;
+    c = ColliderRec{};
+    c.index = index;
+    c.gen = gen;
+    c.alive = true;
+    c.world = this;
+    ++liveColliders;
+    return c;
+}
+
+void PhysicsWorld::Impl::releaseCollider(ColliderRec& c) {
+    c.alive = false;
+    c.object.reset();
+    c.shape.reset();
+    c.meshData.reset();
+    freeColliders.push_back(c.index);
+    --liveColliders;
+}
+
+btTransform PhysicsWorld::Impl::shapeLocal(const ColliderRec& c) const { return c.pose * centreOffset(c); }
+
+btTransform PhysicsWorld::Impl::shapeWorld(const ColliderRec& c) const {
+    const BodyRec* owner = ownerOf(c);
+    return owner ? owner->rb->getWorldTransform() * shapeLocal(c) : shapeLocal(c);
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
+    if (b.inWorld) removeBodyObject(b);
+    b.children.clear();
+    for (uint32_t ci : b.colliders) {
+        ColliderRec& c = *colliders[ci];
+        if (c.enabled && !c.trigger) b.children.push_back(&c);
+    }
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = &emptyShape;
+    if (b.children.size() == 1 && isIdentity(shapeLocal(*b.children[0]))) {
+        shape = b.children[0]->shape.get();
+    } else if (!b.children.empty()) {
+        compound = std::make_unique<btCompoundShape>(b.children.size() > 4, int(b.children.size()));
+        for (ColliderRec* c : b.children) compound->addChildShape(shapeLocal(*c), c->shape.get());
+        shape = compound.get();
+    }
+    b.rb->setCollisionShape(shape);
+    b.compound = std::move(compound);
+    updateBodyInfo(b);
+    updateMass(b);
+    updateCcd(b);
+    syncBodyMembership(b);
+}
+
+void PhysicsWorld::Impl::updateMass(BodyRec& b) {
+    btRigidBody& rb = *b.rb;
+    if (b.kinematic) {
+        // Infinite mass for the solver; the kinematic flag (not the static one) keeps Bullet
+        // deriving its velocity from the moves it is given.
+        rb.setMassProps(0.f, btVector3(0, 0, 0));
+        rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        const btCollisionShape* shape = rb.getCollisionShape();
+        if (shape == &emptyShape)
+            inertia = btVector3(0.1f, 0.1f, 0.1f) * b.mass; // a solid ball of 0.5 m radius
+        else
+            shape->calculateLocalInertia(b.mass, inertia);
+        rb.setMassProps(b.mass, inertia);
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    rb.updateInertiaTensor();
+    updateGravity(b); // Bullet keeps gravity as a force, so it follows the mass
+}
+
+void PhysicsWorld::Impl::updateDamping(BodyRec& b) {
+    b.rb->setDamping(bulletDamping(b.drag, lastDt), bulletDamping(b.angularDrag, lastDt));
+}
+
+void PhysicsWorld::Impl::updateCcd(BodyRec& b) {
+    float r = 0.f;
+    if (b.continuous && !b.kinematic && !b.children.empty()) {
+        r = innerRadius(*b.children[0]);
+        for (const ColliderRec* c : b.children) r = std::min(r, innerRadius(*c));
+    }
+    b.rb->setCcdMotionThreshold(r);
+    b.rb->setCcdSweptSphereRadius(0.9f * r);
+}
+
+void PhysicsWorld::Impl::sweepCompound(BodyRec& b) {
+    btRigidBody& rb = *b.rb;
+    const btTransform after = rb.getWorldTransform();
+    const btVector3 from = b.preStepPose.getOrigin(), to = after.getOrigin();
+    const float threshold2 = rb.getCcdSquareMotionThreshold();
+    if (threshold2 <= 0.f || (to - from).length2() <= threshold2) return;
+    btSphereShape probe(rb.getCcdSweptSphereRadius());
+    CompoundSweep sweep(from, to, &rb, this);
+    world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), sweep);
+    if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.f) return;
+    const float f = sweep.m_closestHitFraction;
+    const btTransform stopped(b.preStepPose.getRotation().slerp(after.getRotation(), f), from.lerp(to, f));
+    rb.setWorldTransform(stopped);
+    rb.setInterpolationWorldTransform(stopped);
+    world.updateSingleAabb(&rb);
+}
+
+void PhysicsWorld::Impl::updateGravity(BodyRec& b) {
+    btRigidBody& rb = *b.rb;
+    if (b.useGravity && !b.kinematic) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(gravity);
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::Impl::updateFactors(BodyRec& b) {
+    auto on = [&](BodyConstraints f) { return hasFlag(b.constraints, f) ? 0.f : 1.f; };
+    btVector3 lin(on(BodyConstraints::FreezePositionX), on(BodyConstraints::FreezePositionY),
+                  on(BodyConstraints::FreezePositionZ));
+    btVector3 ang(on(BodyConstraints::FreezeRotationX), on(BodyConstraints::FreezeRotationY),
+                  on(BodyConstraints::FreezeRotationZ));
+    btRigidBody& rb = *b.rb;
+    rb.setLinearFactor(lin);
+    rb.setAngularFactor(ang);
+    rb.setLinearVelocity(rb.getLinearVelocity() * lin);
+    rb.setAngularVelocity(rb.getAngularVelocity() * ang);
+    rb.updateInertiaTensor();
+}
+
+void PhysicsWorld::Impl::updateBodyInfo(BodyRec& b) {
+    ObjectInfo& info = b.info;
+    info.body = &b;
+    info.collider = b.children.size() == 1 && b.rb->getCollisionShape() == b.children[0]->shape.get()
+                        ? b.children[0]
+                        : nullptr;
+    info.layerBits = 0;
+    info.collideMask = 0;
+    for (const ColliderRec* c : b.children) {
+        info.layerBits |= 1u << c->layer;
+        info.collideMask |= layers.row(int(c->layer));
+    }
+    info.trigger = false;
+    info.dynamic = !b.kinematic;
+    b.rb->setUserPointer(&info);
+}
+
+void PhysicsWorld::Impl::updateColliderInfo(ColliderRec& c) {
+    c.info.body = ownerOf(c);
+    c.info.collider = &c;
+    c.info.layerBits = 1u << c.layer;
+    c.info.collideMask = layers.row(int(c.layer));
+    c.info.trigger = c.trigger;
+    c.info.dynamic = false;
+}
+
+void PhysicsWorld::Impl::syncBodyMembership(BodyRec& b) {
+    const bool want = b.alive && b.enabled;
+    if (want && !b.inWorld) {
+        world.addRigidBody(b.rb.get(), kAllFilter, kAllFilter);
+        if (b.kinematic) {
+            b.rb->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            b.rb->forceActivationState(ACTIVE_TAG);
+            b.rb->setDeactivationTime(0.f);
+        }
+        b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
+        b.inWorld = true;
+        wakeAround(*b.rb);
+    } else if (!want && b.inWorld) {
+        removeBodyObject(b);
+    }
+    for (uint32_t ci : b.colliders)
+        if (colliders[ci]->trigger) syncColliderMembership(*colliders[ci]);
+}
+
+void PhysicsWorld::Impl::syncColliderMembership(ColliderRec& c) {
+    if (!c.ownObject()) return;
+    const BodyRec* owner = ownerOf(c);
+    const bool want = c.alive && c.enabled && (!owner || (owner->alive && owner->enabled));
+    if (want && !c.inWorld) {
+        if (!c.object) c.object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *c.object;
+        o.setUserPointer(&c.info);
+        o.setCollisionShape(c.shape.get());
+        int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o.setCollisionFlags(flags);
+        o.setWorldTransform(shapeWorld(c));
+        world.addCollisionObject(&o, kAllFilter, kAllFilter);
+        // A trigger on a body is checked every step; a static object only when a body is awake
+        // beside it.
+        o.forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        c.inWorld = true;
+        wakeAround(o);
+    } else if (!want && c.inWorld) {
+        removeColliderObject(c);
+    }
+}
+
+void PhysicsWorld::Impl::removeBodyObject(BodyRec& b) {
+    wakeAround(*b.rb);
+    world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::removeColliderObject(ColliderRec& c) {
+    wakeAround(*c.object);
+    world.removeCollisionObject(c.object.get());
+    c.inWorld = false;
+}
+
+void PhysicsWorld::Impl::syncTriggers(BodyRec& b) {
+    if (b.triggerCount == 0) return;
+    const btTransform& t = b.rb->getWorldTransform();
+    for (uint32_t ci : b.colliders) {
+        ColliderRec& c = *colliders[ci];
+        if (!c.trigger || !c.inWorld) continue;
+        c.object->setWorldTransform(t * shapeLocal(c));
+        world.updateSingleAabb(c.object.get());
+    }
+}
+
+void PhysicsWorld::Impl::forgetPairs(const BodyRec& b) {
+    for (uint32_t ci : b.colliders) tracker.forget(ci);
+}
+
+void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    WakeCallback cb;
+    broadphase.aabbTest(lo - pad, hi + pad, cb);
+}
+
+void PhysicsWorld::Impl::refreshPairs(btCollisionObject& o) {
+    if (o.getBroadphaseHandle()) world.refreshBroadphaseProxy(&o);
+}
+
+} // namespace tf

@@ -1,0 +1,55 @@
+#pragma once
+// Culls a frame's draw items for one view and groups the survivors into instanced batches,
+// one per distinct (mesh, material) pair, so a pass costs one draw call per pair however
+// many objects share it. Knows nothing of GL.
+#include "platform/render/Frustum.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/RenderFrame.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tf {
+
+struct DrawBatch {
+    MeshId mesh = kNoMesh;
+    MaterialId material = kNoMaterial; // kNoMaterial when batching ignores materials
+    bool mirrored = false;             // negative-scale models wind the other way
+    std::uint32_t first = 0;           // into matrices()
+    std::uint32_t count = 0;
+};
+
+class DrawBatcher {
+  public:
+    struct Options {
+        std::uint32_t layerMask = ~0u;
+        bool byMaterial = true; // false for depth-only passes
+        bool shadowCastersOnly = false;
+    };
+
+    /// Rebuilds the batches. Items with an unknown mesh are left out and counted in invalid().
+    void build(const std::vector<DrawItem>& items, const Frustum& view, const MeshLibrary& meshes,
+               const Options& options);
+
+    const std::vector<DrawBatch>& batches() const { return batches_; }
+    /// Model matrices ordered batch by batch.
+    const std::vector<glm::mat4>& matrices() const { return matrices_; }
+    int culled() const { return culled_; }
+    int invalid() const { return invalid_; }
+    /// The first unknown mesh id met, for the renderer's warning.
+    MeshId firstInvalidMesh() const { return firstInvalid_; }
+
+  private:
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t item;
+    };
+    std::vector<Entry> entries_;
+    std::vector<DrawBatch> batches_;
+    std::vector<glm::mat4> matrices_;
+    int culled_ = 0;
+    int invalid_ = 0;
+    MeshId firstInvalid_ = kNoMesh;
+};
+
+} // namespace tf

@@ -1,0 +1,133 @@
+#pragma once
+// The game window: SDL2 with an OpenGL 3.3 core context, and the Dear ImGui context the UI
+// draws into. Works without a display server under SDL_VIDEODRIVER=offscreen (EGL).
+// Device events come out as plain structs; no SDL type leaves this folder.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ImFont;
+
+namespace tf {
+
+enum class WindowEventType {
+    Quit,
+    Resized,
+    FocusGained,
+    FocusLost,
+    KeyDown,
+    KeyUp,
+    TextInput,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseWheel,
+    ControllerAdded,
+    ControllerRemoved,
+    ControllerButtonDown,
+    ControllerButtonUp,
+    ControllerAxis,
+    TouchDown,
+    TouchUp,
+    TouchMove,
+};
+
+struct WindowEvent {
+    WindowEventType type = WindowEventType::Quit;
+    // Keys: the key's name ("W", "Space", "Left Shift", "Escape", "F12"), its key code and the
+    // physical scan code (layout independent); `repeat` for auto-repeat.
+    std::string key;
+    int keyCode = 0;
+    int scanCode = 0;
+    bool repeat = false;
+    bool shift = false, ctrl = false, alt = false;
+    /// TextInput: the typed text (UTF-8). ControllerAdded: the controller's name.
+    std::string text;
+    // Mouse: position and motion in window units; button 1 left, 2 middle, 3 right.
+    // Touch: position and motion as fractions (0..1) of the window.
+    glm::vec2 position{0.0f};
+    glm::vec2 delta{0.0f};
+    int button = 0;
+    int clicks = 0;
+    glm::vec2 wheel{0.0f};
+    /// Mouse events that the system made up from a touch (the touch events come too).
+    bool fromTouch = false;
+    // Controllers: an id that holds while the controller stays connected, and the control's
+    // standard name ("a", "b", "x", "y", "start", "back", "dpup", "leftshoulder", "leftx",
+    // "lefty", "rightx", "righty", "lefttrigger", "righttrigger"). `value`: sticks -1..1
+    // (y down positive), triggers 0..1, buttons 1 pressed / 0 released.
+    int controller = -1;
+    std::string control;
+    float value = 0.0f;
+    // Touch: the finger's id and pressure.
+    std::int64_t finger = 0;
+    float pressure = 0.0f;
+    /// Resized: the new size in window units (see Window::drawableSize for pixels).
+    glm::ivec2 size{0};
+};
+
+enum class UiFont { Regular, Bold, Large };
+
+struct WindowOptions {
+    std::string title = "Triform";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+    bool ui = true; // set up Dear ImGui
+    float uiFontSize = 18.0f;
+    std::string uiFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string uiBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+class Window {
+  public:
+    /// Opens the window and makes its GL context current. nullptr, with one log line (and
+    /// the reason in `whyNot`), when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string* whyNot = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Everything that happened since the last call. Feeds the UI too.
+    std::vector<WindowEvent> pollEvents();
+    /// Shows the frame (read screenshots before this).
+    void swap();
+    /// Makes this window's GL context current again (after another window took it).
+    void makeCurrent();
+
+    glm::ivec2 size() const;         // window units
+    glm::ivec2 drawableSize() const; // pixels: what Renderer::render wants
+    bool fullscreen() const;
+    /// Borderless fullscreen on the current display. False (logged) when refused.
+    bool setFullscreen(bool on);
+    bool toggleFullscreen() { return setFullscreen(!fullscreen()); }
+    void setVsync(bool on);
+    void setTitle(const std::string& title);
+    /// "x11", "wayland", "offscreen", ...
+    std::string videoDriver() const;
+    /// The GL implementation, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    std::string glRenderer() const;
+
+    /// Dear ImGui: widgets are drawn between beginUi and endUi (after Renderer::render,
+    /// before swap). Without a UI both do nothing.
+    bool hasUi() const;
+    void beginUi();
+    void endUi();
+    /// True when the UI uses the mouse or keyboard this frame (game input should not).
+    bool uiWantsMouse() const;
+    bool uiWantsKeyboard() const;
+    /// The fonts baked for the UI; Regular is ImGui's default font. nullptr without a UI.
+    ImFont* uiFont(UiFont font) const;
+
+  private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tf

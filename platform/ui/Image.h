@@ -1,0 +1,24 @@
+#pragma once
+// A coloured rectangle, optionally showing a named sprite (the renderer knows the names).
+// An enabled image is visible, a disabled one hidden. fillAmount (0..1) shows that part of
+// the image from its left edge (bars, timers). raycastTarget images catch pointer input.
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+
+#include <string>
+
+namespace tf {
+
+class Image : public Component {
+  public:
+    Color color{1, 1, 1, 1};
+    std::string sprite;
+    float fillAmount = 1;
+    bool raycastTarget = true;
+    bool preserveAspect = false;
+
+    /// fillAmount limited to 0..1.
+    float clampedFill() const;
+};
+
+} // namespace tf

@@ -1,0 +1,277 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace tf {
+namespace {
+
+/// An entity of a canvas with its rectangle in screen pixels, in draw order.
+struct UiNode {
+    Entity* entity;
+    UiRect rect;
+    float scale;
+};
+
+// Runs for every widget entity each frame: look without building lists.
+template <class T> T* enabledComponent(const Entity& e) {
+    const TypeInfo& t = typeInfoOf<T>();
+    for (auto* c : e.components())
+        if (c->enabled() && c->type().isA(t)) return static_cast<T*>(c);
+    return nullptr;
+}
+
+/// Where an entity sits in the scene: its root's place among the roots, then sibling indices.
+std::vector<int> hierarchyKey(const Entity& e, const std::unordered_map<const Entity*, int>& rootIndex) {
+    std::vector<int> key;
+    const Entity* x = &e;
+    for (; x->transform().parent(); x = x->transform().parent())
+        key.push_back(x->transform().siblingIndex());
+    auto it = rootIndex.find(x);
+    key.push_back(it == rootIndex.end() ? int(rootIndex.size()) : it->second);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+void layoutTree(Entity& e, const UiRect& rect, float scale, std::vector<UiNode>& out) {
+    out.push_back({&e, rect.scaled(scale), scale});
+    for (Entity* k : e.transform().children()) {
+        if (!k->activeInHierarchy() || k->getComponent<Canvas>()) continue; // a canvas lays out on its own
+        auto* rt = k->getComponent<RectTransform>();
+        layoutTree(*k, rt ? rt->place(rect) : rect, scale, out);
+    }
+}
+
+std::vector<UiNode> layoutAll(World& world, vec2 screen) {
+    struct Root {
+        Canvas* canvas;
+        std::vector<int> key;
+    };
+    std::vector<Root> canvases;
+    std::unordered_map<const Entity*, int> rootIndex;
+    auto roots = world.roots();
+    for (size_t i = 0; i < roots.size(); ++i)
+        rootIndex[roots[i]] = int(i);
+    for (Canvas* c : world.findObjectsOfType<Canvas>())
+        if (c->enabled() && enabledComponent<Canvas>(c->entity()) == c)
+            canvases.push_back({c, hierarchyKey(c->entity(), rootIndex)});
+    std::sort(canvases.begin(), canvases.end(), [](const Root& a, const Root& b) {
+        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+        return a.key < b.key;
+    });
+    std::vector<UiNode> nodes;
+    for (auto& r : canvases)
+        layoutTree(r.canvas->entity(), r.canvas->rootRect(screen), r.canvas->scaleFor(screen), nodes);
+    return nodes;
+}
+
+bool isRaycastTarget(const Entity& e) {
+    if (auto* i = enabledComponent<Image>(e); i && i->raycastTarget) return true;
+    if (auto* t = enabledComponent<Text>(e); t && t->raycastTarget) return true;
+    return enabledComponent<Selectable>(e) != nullptr;
+}
+
+/// The widget that takes a pointer press on `hit`: its own or its nearest ancestor's.
+Selectable* handlerOf(Entity* hit) {
+    for (Entity* e = hit; e; e = e->transform().parent())
+        if (auto* s = enabledComponent<Selectable>(*e)) return s;
+    return nullptr;
+}
+
+Selectable* clickableOn(const Entity& e) {
+    for (auto* s : e.getComponents<Selectable>())
+        if (s->clickable()) return s;
+    return nullptr;
+}
+
+/// The entity's widget of type T (Selectable: a Button or Toggle), ready for a player's
+/// press, or null with the reason (logged, and given to the caller).
+template <class T>
+T* widgetAt(World& world, std::string_view path, std::string_view action, const char* what,
+            std::string* reason) {
+    auto refuse = [&](const std::string& why) -> T* {
+        log::info("ui: ", action, " '", path, "' refused: ", why);
+        if (reason) *reason = why;
+        return nullptr;
+    };
+    Entity* e = world.findByPath(path);
+    if (!e) return refuse("no entity at this path");
+    if (!e->activeInHierarchy()) return refuse("the entity is inactive");
+    auto all = e->getComponents<T>();
+    if (all.empty()) return refuse(std::string("the entity has no ") + what);
+    T* w = enabledComponent<T>(*e);
+    if (!w) return refuse("its " + all.front()->type().name + " is disabled");
+    if (!w->interactable) return refuse("its " + w->type().name + " is not interactable");
+    if (reason) reason->clear();
+    return w;
+}
+
+} // namespace
+
+bool UiSystem::click(World& world, std::string_view path, std::string* reason) {
+    Selectable* s = widgetAt<Selectable>(world, path, "click on", "Button or Toggle", reason);
+    return s && s->press();
+}
+
+bool UiSystem::setToggle(World& world, std::string_view path, bool on, std::string* reason) {
+    Toggle* t = widgetAt<Toggle>(world, path, "setting the toggle", "Toggle", reason);
+    if (!t) return false;
+    t->setIsOn(on);
+    return true;
+}
+
+UiRect UiSystem::screenRect(const Entity& e, vec2 screen) {
+    std::vector<const Entity*> chain;
+    const Canvas* canvas = nullptr;
+    for (const Entity* x = &e; x; x = x->transform().parent()) {
+        if ((canvas = x->getComponent<Canvas>())) break;
+        chain.push_back(x);
+    }
+    UiRect r = canvas ? canvas->rootRect(screen) : UiRect{0, 0, screen.x, screen.y};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (auto* rt = (*it)->getComponent<RectTransform>()) r = rt->place(r);
+    return r.scaled(canvas ? canvas->scaleFor(screen) : 1.0f);
+}
+
+Entity* UiSystem::hitTest(World& world, vec2 point, vec2 screen) {
+    Entity* top = nullptr;
+    for (auto& n : layoutAll(world, screen))
+        if (n.rect.contains(point) && isRaycastTarget(*n.entity)) top = n.entity;
+    return top;
+}
+
+void UiSystem::pointerDown(World& world, vec2 point, vec2 screen) {
+    for (auto* s : world.findObjectsOfType<Selectable>(true))
+        s->pressed_ = false;
+    Selectable* s = handlerOf(hitTest(world, point, screen));
+    if (!s || !s->clickable()) return;
+    s->pressed_ = true;
+    setFocus(world, &s->entity());
+}
+
+bool UiSystem::pointerUp(World& world, vec2 point, vec2 screen) {
+    Selectable* s = handlerOf(hitTest(world, point, screen));
+    bool wasPressed = s && s->pressed_;
+    for (auto* x : world.findObjectsOfType<Selectable>(true))
+        x->pressed_ = false;
+    return wasPressed && s->press();
+}
+
+bool UiSystem::pointerClick(World& world, vec2 point, vec2 screen) {
+    pointerDown(world, point, screen);
+    return pointerUp(world, point, screen);
+}
+
+std::vector<Entity*> UiSystem::focusOrder(World& world) {
+    std::vector<Entity*> out;
+    for (auto& n : layoutAll(world, {1, 1}))
+        if (clickableOn(*n.entity)) out.push_back(n.entity);
+    return out;
+}
+
+Entity* UiSystem::focused(World& world) {
+    for (auto* s : world.findObjectsOfType<Selectable>()) {
+        if (!s->focused_) continue;
+        if (s->clickable()) return &s->entity();
+        s->focused_ = false; // it stopped being interactable: the focus is gone
+    }
+    return nullptr;
+}
+
+bool UiSystem::setFocus(World& world, Entity* e) {
+    for (auto* s : world.findObjectsOfType<Selectable>(true))
+        s->focused_ = false;
+    Selectable* s = e ? clickableOn(*e) : nullptr;
+    if (s) s->focused_ = true;
+    return s != nullptr;
+}
+
+namespace {
+Entity* moveFocus(World& world, int step) {
+    auto order = UiSystem::focusOrder(world);
+    if (order.empty()) {
+        UiSystem::setFocus(world, nullptr);
+        return nullptr;
+    }
+    int n = int(order.size());
+    auto it = std::find(order.begin(), order.end(), UiSystem::focused(world));
+    int next = it == order.end() ? (step > 0 ? 0 : n - 1) : (int(it - order.begin()) + step + n) % n;
+    UiSystem::setFocus(world, order[next]);
+    return order[next];
+}
+} // namespace
+
+Entity* UiSystem::focusNext(World& world) {
+    return moveFocus(world, 1);
+}
+Entity* UiSystem::focusPrevious(World& world) {
+    return moveFocus(world, -1);
+}
+
+bool UiSystem::activateFocused(World& world) {
+    Entity* e = focused(world);
+    Selectable* s = e ? clickableOn(*e) : nullptr;
+    return s && s->press();
+}
+
+std::vector<UiDrawItem> UiSystem::collectDrawList(World& world, vec2 screen) {
+    std::vector<UiDrawItem> out;
+    for (auto& n : layoutAll(world, screen)) {
+        const Entity& e = *n.entity;
+        auto* sel = enabledComponent<Selectable>(e);
+        auto* img = enabledComponent<Image>(e);
+        auto* txt = enabledComponent<Text>(e);
+        if (!sel && !img && !txt) continue;
+        UiDrawItem base;
+        base.rect = n.rect;
+        base.entity = e.id();
+        if (sel) {
+            base.interactable = sel->interactable;
+            base.focused = sel->focused_ && sel->clickable();
+            base.pressed = sel->pressed_;
+        }
+        if (img) {
+            UiDrawItem d = base;
+            d.kind = UiDrawKind::Image;
+            d.color = img->color;
+            d.sprite = img->sprite;
+            d.fillAmount = img->clampedFill();
+            d.preserveAspect = img->preserveAspect;
+            out.push_back(std::move(d));
+        }
+        if (sel) {
+            UiDrawItem d = base;
+            d.hasImage = img != nullptr;
+            if (img) d.color = img->color;
+            if (auto* t = dynamic_cast<Toggle*>(sel)) {
+                d.kind = UiDrawKind::Toggle;
+                d.isOn = t->isOn;
+                d.hasGraphic = world.get(t->graphic.id()) != nullptr;
+            } else {
+                d.kind = UiDrawKind::Button;
+            }
+            out.push_back(std::move(d));
+        }
+        if (txt && !txt->text.empty()) {
+            UiDrawItem d = base;
+            d.kind = UiDrawKind::Text;
+            d.color = txt->color;
+            d.text = txt->text;
+            d.fontSize = float(txt->fontSize) * n.scale;
+            d.alignment = txt->alignment;
+            d.bold = txt->bold;
+            out.push_back(std::move(d));
+        }
+    }
+    return out;
+}
+
+} // namespace tf
