@@ -1,10 +1,112 @@
 #include "app/App.h"
 
+#include "app/GameHost.h"
+#include "app/Options.h"
+#include "app/StoreCommand.h"
+#include "platform/core/Log.h"
+#include "platform/core/Presentation.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/Store.h"
+
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 
 namespace tf {
-int runApp(int, char**) {
-    std::printf("triform %s\n", TRIFORM_VERSION);
+namespace fs = std::filesystem;
+
+namespace {
+
+int sceneIndexOf(const std::string& text, const SceneManager& scenes) {
+    if (text.empty()) return 0;
+    bool digits = text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9;
+    return digits ? std::stoi(text) : scenes.project().sceneByName(text);
+}
+
+} // namespace
+
+int runApp(int argc, char** argv) {
+    ParsedOptions parsed = parseCommandLine(argc, argv);
+    if (parsed.exit) return parsed.exitCode;
+    Options& o = parsed.options;
+
+    LogLevel level = LogLevel::Info;
+    parseLogLevel(o.logLevel, level);
+    log::setLevel(level);
+
+    DataDirResult dir = resolveDataDir(o.dataDir ? std::optional<fs::path>(*o.dataDir) : std::nullopt);
+    if (!dir.ok()) {
+        std::cerr << "triform: " << dir.error << "\n";
+        return 1;
+    }
+    if (!o.storeCommand) log::setFile(dir.path / "triform.log");
+    std::unique_ptr<Store> store = Store::open(dir.path / "settings.db");
+
+    if (o.storeCommand) {
+        auto& a = o.storeArgs;
+        if (a[0] == "list") return storeList(*store, std::cout);
+        if (a[0] == "get") return storeGet(*store, a[1], std::cout, std::cerr);
+        return storeSet(*store, a[1], a[2], a[3], std::cout, std::cerr);
+    }
+
+    HostConfig config;
+    if (o.contentDir) config.contentDir = *o.contentDir;
+    config.seed = o.seed;
+    config.deviceMemoryMb = o.deviceMemoryMb;
+    config.audioDevice = !o.headless;
+    std::string error;
+    std::unique_ptr<GameHost> host = GameHost::create(config, store.get(), error);
+    if (!host) {
+        std::cerr << "triform: " << error << "\n";
+        return 1;
+    }
+    if (!o.inputScript.empty()) {
+        InputScriptResult script = loadInputScript(o.inputScript);
+        if (!script.ok()) {
+            std::cerr << "triform: " << script.error << "\n";
+            return 1;
+        }
+        host->input.setScript(std::move(script.script));
+    }
+    if (!o.recordInput.empty() && !host->input.startRecording(o.recordInput)) {
+        std::cerr << "triform: cannot record input into " << o.recordInput << "\n";
+        return 1;
+    }
+
+    int first = sceneIndexOf(o.scene, *host->scenes);
+    if (first < 0) {
+        std::cerr << "triform: --scene: no scene named \"" << o.scene << "\"\n";
+        return 1;
+    }
+    std::string err = host->scenes->loadNow(first);
+    if (!err.empty()) {
+        std::cerr << "triform: cannot start: " << err << "\n";
+        return 1;
+    }
+
+    int64_t ran = -1;
+    if (!o.headless) {
+        if (WindowedRunner runner = windowedRunner()) {
+            PresentationOptions p;
+            p.width = o.width;
+            p.height = o.height;
+            p.fullscreen = o.fullscreen;
+            p.frames = o.frames;
+            p.screenshot = o.screenshot;
+            p.dataDir = dir.path;
+            PresentationResult r = runner(host->world, p);
+            if (r.opened) ran = r.frames;
+            else std::printf("No display could be opened (%s): running headless instead.\n", r.error.c_str());
+        } else {
+            std::printf("This build has no window: running headless instead.\n");
+        }
+    }
+    if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : 600, o.frameDt);
+    host->input.stopRecording();
+    std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
+                host->world.time().time(), host->scenes->active().name.c_str(),
+                host->world.app().quitRequested() ? "; quit requested" : "");
     return 0;
 }
+
 } // namespace tf

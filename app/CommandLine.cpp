@@ -39,11 +39,14 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
 
     auto* store = app.add_subcommand("store", "Read or change the saved settings");
     store->require_subcommand(1);
-    store->add_subcommand("list", "Print every key, its type and value");
+    store->fallthrough(); // "store list --data-dir DIR" works as well as "--data-dir DIR store list"
+    store->add_subcommand("list", "Print every key, its type and value")->fallthrough();
     auto* get = store->add_subcommand("get", "Print one value");
+    get->fallthrough();
     std::string key, type, value;
     get->add_option("KEY", key, "Key name")->required();
     auto* set = store->add_subcommand("set", "Write one value");
+    set->fallthrough();
     set->add_option("KEY", key, "Key name")->required();
     set->add_option("TYPE", type, "int, float or text")->required()->check(CLI::IsMember({"int", "float", "text"}));
     set->add_option("VALUE", value, "The value")->required();

@@ -137,7 +137,9 @@ void BM_StoreSetCash(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreSetCash);
 
-bool r1 = tfbench::addRatio("store_int_write", "BM_StoreSetInt", "BM_RawSqliteUpsert", 1.3);
+// MinTime becomes part of a benchmark's reported name.
+bool r1 = tfbench::addRatio("store_int_write", "BM_StoreSetInt/min_time:1.000", "BM_RawSqliteUpsert/min_time:1.000",
+                            1.3);
 bool r2 = tfbench::addRatio("store_int_read", "BM_StoreGetInt", "BM_RawSqliteSelect", 1.3);
 
 } // namespace

@@ -91,9 +91,11 @@ float innerRadius(const ColliderRec& c) {
 }
 
 bool sphereTouches(const ColliderRec& c, const btTransform& shapeWorld, const btVector3& centre, float radius) {
+    if (c.type == ColliderShape::Sphere)
+        return (shapeWorld.getOrigin() - centre).length2() <= (radius + c.radius) * (radius + c.radius);
     const btVector3 local = shapeWorld.invXform(centre);
     switch (c.type) {
-    case ColliderShape::Sphere: return local.length2() <= (radius + c.radius) * (radius + c.radius);
+    case ColliderShape::Sphere: break;
     case ColliderShape::Box: {
         btVector3 half = toBt(c.size * 0.5f);
         btVector3 q(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),

@@ -47,14 +47,29 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+/// Runs the exact test on each broadphase candidate as it comes, keeping collider slots.
 struct OverlapCallback : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* found = nullptr;
+    const PhysicsWorld::Impl* world = nullptr;
+    std::vector<uint32_t>* found = nullptr;
+    btVector3 centre;
+    float radius = 0;
     uint32_t mask = ~0u;
     bool triggers = false;
+
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const ObjectInfo* info = infoOf(o);
-        if (info && (info->layerBits & mask) && (triggers || !info->trigger)) found->push_back(o);
+        if (!info || !(info->layerBits & mask) || (info->trigger && !triggers)) return true;
+        if (const ColliderRec* c = info->collider) {
+            if (accepts(*c, mask, triggers) && sphereTouches(*c, o->getWorldTransform(), centre, radius))
+                found->push_back(c->index);
+            return true;
+        }
+        // A compound body: each solid collider on its own.
+        const btTransform& t = o->getWorldTransform();
+        for (const ColliderRec* c : info->body->children)
+            if (accepts(*c, mask, triggers) && sphereTouches(*c, t * world->shapeLocal(*c), centre, radius))
+                found->push_back(c->index);
         return true;
     }
 };
@@ -104,31 +119,20 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const vec3& centre, float ra
     std::vector<ColliderId> out;
     if (!finite(centre) || !(radius >= 0.f) || !std::isfinite(radius) || layerMask == 0) return out;
     const Impl& w = *impl_;
-    thread_local std::vector<const btCollisionObject*> found;
+    thread_local std::vector<uint32_t> found;
     found.clear();
     OverlapCallback cb;
+    cb.world = &w;
     cb.found = &found;
+    cb.centre = toBt(centre);
+    cb.radius = radius;
     cb.mask = layerMask;
     cb.triggers = includeTriggers;
-    const btVector3 c = toBt(centre);
     const btVector3 r(radius, radius, radius);
-    const_cast<btDbvtBroadphase&>(w.broadphase).aabbTest(c - r, c + r, cb);
-
-    for (const btCollisionObject* o : found) {
-        const ObjectInfo* info = infoOf(o);
-        if (info->collider) {
-            const ColliderRec& col = *info->collider;
-            if (accepts(col, layerMask, includeTriggers) && sphereTouches(col, o->getWorldTransform(), c, radius))
-                out.push_back(col.id());
-            continue;
-        }
-        // A compound body: each solid collider on its own.
-        const btTransform& t = o->getWorldTransform();
-        for (const ColliderRec* col : info->body->children)
-            if (accepts(*col, layerMask, includeTriggers) && sphereTouches(*col, t * w.shapeLocal(*col), c, radius))
-                out.push_back(col->id());
-    }
-    std::sort(out.begin(), out.end());
+    const_cast<btDbvtBroadphase&>(w.broadphase).aabbTest(cb.centre - r, cb.centre + r, cb);
+    std::sort(found.begin(), found.end());
+    out.reserve(found.size());
+    for (uint32_t i : found) out.push_back(w.colliders[i]->id());
     return out;
 }
 

@@ -1,0 +1,87 @@
+#include "app/GameHost.h"
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/AnimatorControllerFile.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/input/InputSystem.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tf {
+namespace fs = std::filesystem;
+
+fs::path defaultContentDir() {
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (!ec)
+        for (fs::path p : {exe.parent_path().parent_path() / "content", exe.parent_path() / "content",
+                           exe.parent_path().parent_path().parent_path() / "content"})
+            if (fs::exists(p / "project.json", ec)) return p;
+    return fs::path(TRIFORM_SOURCE_DIR) / "content";
+}
+
+std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* store, std::string& error) {
+    fs::path content = config.contentDir.empty() ? defaultContentDir() : config.contentDir;
+    ProjectLoad project = loadProjectSettings(content / "project.json");
+    if (!project.settings) {
+        error = project.error;
+        return nullptr;
+    }
+    std::unique_ptr<GameHost> host(new GameHost());
+    World& world = host->world;
+    world.makeCurrent();
+    world.random().setSeed(config.seed);
+    world.setStore(store);
+    world.app().setSystemMemoryMb(config.deviceMemoryMb > 0 ? config.deviceMemoryMb : readSystemMemoryMb());
+    std::vector<std::string> quality;
+    for (auto& q : project.settings->qualityLevels) quality.push_back(q.name);
+    world.app().setQualityLevels(quality, project.settings->defaultQuality);
+    if (config.audioDevice) world.app().setUrlOpener([](const std::string& url) { openUrlWithDesktop(url); });
+
+    InputBindings bindings = InputBindings::defaults();
+    if (!project.settings->input.is_null()) {
+        auto err = bindings.load(nlohmann::json::parse(project.settings->input.dump()));
+        if (!err.empty()) {
+            error = (content / "project.json").string() + ": field 'input': " + err;
+            return nullptr;
+        }
+    }
+    host->input.setBindings(std::move(bindings));
+    world.setInput(&host->input);
+
+    // Frame steps 1 and 2: scene loads, then input.
+    auto scenes = std::make_unique<SceneManager>(world, *project.settings);
+    host->scenes = scenes.get();
+    world.addSystem(std::move(scenes));
+    world.addSystem(std::make_unique<InputSystem>(host->input));
+
+    auto anim = std::make_unique<AnimationSystem>();
+    fs::path controllers = content / "anim" / "controllers.json";
+    if (fs::exists(controllers)) {
+        AnimatorControllerLoad load = loadAnimatorControllers(controllers);
+        if (!load) {
+            error = load.error;
+            return nullptr;
+        }
+        anim->setControllers(std::move(*load.library));
+    }
+    host->animation = anim.get();
+    world.addSystem(std::move(anim));
+
+    auto audio = std::make_unique<AudioSystem>(config.audioDevice);
+    if (fs::exists(content / "audio" / "clips.json")) audio->loadClips(content / "audio" / "clips.json");
+    host->audio = audio.get();
+    world.addSystem(std::move(audio));
+    return host;
+}
+
+int64_t GameHost::run(int64_t frames, float frameStep) {
+    int64_t ran = 0;
+    for (; ran < frames && !world.app().quitRequested(); ++ran) world.frame(frameStep);
+    return ran;
+}
+
+} // namespace tf

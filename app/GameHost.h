@@ -1,0 +1,47 @@
+#pragma once
+// The composition root: a world with every engine system the game runs on, built from
+// the project's content. The executable, the bot and the game's tests all start here.
+#include "platform/core/SceneManager.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tf {
+
+class Store;
+class AudioSystem;
+class AnimationSystem;
+
+struct HostConfig {
+    std::filesystem::path contentDir;
+    uint64_t seed = 1;
+    bool audioDevice = false; // open a real audio device (windowed runs)
+    int deviceMemoryMb = -1;  // -1: read it from the system
+};
+
+class GameHost {
+public:
+    /// Builds the host; on failure returns null and sets `error` (naming the file and field).
+    static std::unique_ptr<GameHost> create(const HostConfig& config, Store* store, std::string& error);
+
+    World world;
+    Input input;
+    SceneManager* scenes = nullptr;
+    AudioSystem* audio = nullptr;
+    AnimationSystem* animation = nullptr;
+
+    /// Runs frames of the given step until `frames` ran or the game asked to quit.
+    int64_t run(int64_t frames, float frameStep);
+
+private:
+    GameHost() = default;
+};
+
+/// The content folder shipped with the game: beside the executable's build folder, else
+/// the source tree's.
+std::filesystem::path defaultContentDir();
+
+} // namespace tf
