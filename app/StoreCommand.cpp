@@ -16,23 +16,29 @@ std::string oneLine(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
 
 std::string lockList(const std::vector<bool>& locks) {
     std::string out;
-    for (size_t i = 0; i < locks.size(); ++i) out += (i ? "," : "") + std::string(locks[i] ? "true" : "false");
+    for (size_t i = 0; i < locks.size(); ++i)
+        out += (i ? "," : "") + std::string(locks[i] ? "true" : "false");
     return out;
 }
 
 /// What list shows for the ownership record.
 std::string ownershipText(const StoreEntry& e) {
-    if (e.type != StoreType::Text) return e.value + "  (undecodable: stored as " + storeTypeName(e.type) + ")";
+    if (e.type != StoreType::Text)
+        return e.value + "  (undecodable: stored as " + storeTypeName(e.type) + ")";
     auto decoded = BinaryFormatterExtensions::DeserializeFromString(BinaryFormatter{}, e.value);
     if (decoded.value) return lockList(*decoded.value);
     return e.value + "  (undecodable: " + decoded.error + ")";

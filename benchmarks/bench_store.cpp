@@ -30,7 +30,8 @@ struct TempDir {
 
 std::vector<std::string> keys() {
     std::vector<std::string> k;
-    for (int i = 0; i < kKeys; ++i) k.push_back("key" + std::to_string(i));
+    for (int i = 0; i < kKeys; ++i)
+        k.push_back("key" + std::to_string(i));
     return k;
 }
 
@@ -40,7 +41,8 @@ struct RawDb {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* select = nullptr;
     explicit RawDb(const fs::path& file) {
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         sqlite3_exec(db,
                      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                      "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
@@ -50,8 +52,8 @@ struct RawDb {
                            "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3)"
                            " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
                            -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-        sqlite3_prepare_v3(db, "SELECT type, value FROM settings WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                           &select, nullptr);
+        sqlite3_prepare_v3(db, "SELECT type, value FROM settings WHERE key = ?1", -1,
+                           SQLITE_PREPARE_PERSISTENT, &select, nullptr);
     }
     ~RawDb() {
         sqlite3_finalize(upsert);
@@ -86,7 +88,6 @@ void BM_StoreSetInt(benchmark::State& state) {
         ++i;
     }
 }
-// Writes are disk-bound: run long enough to average over several log checkpoints.
 BENCHMARK(BM_StoreSetInt)->MinTime(1.0);
 
 void BM_RawSqliteUpsert(benchmark::State& state) {
@@ -106,41 +107,46 @@ void BM_StoreGetInt(benchmark::State& state) {
     TempDir dir;
     auto store = tf::Store::open(dir.path / "settings.db");
     auto k = keys();
-    for (int i = 0; i < kKeys; ++i) store->setInt(k[i], i);
+    for (int i = 0; i < kKeys; ++i)
+        store->setInt(k[i], i);
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store->getInt(k[i % kKeys]));
         ++i;
     }
 }
-BENCHMARK(BM_StoreGetInt);
+BENCHMARK(BM_StoreGetInt)->MinTime(1.0);
 
 void BM_RawSqliteSelect(benchmark::State& state) {
     TempDir dir;
     RawDb raw(dir.path / "settings.db");
     auto k = keys();
-    for (int i = 0; i < kKeys; ++i) raw.setInt(k[i], i);
+    for (int i = 0; i < kKeys; ++i)
+        raw.setInt(k[i], i);
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(raw.getInt(k[i % kKeys]));
         ++i;
     }
 }
-BENCHMARK(BM_RawSqliteSelect);
+BENCHMARK(BM_RawSqliteSelect)->MinTime(1.0);
 
 // Money and ownership wait for the disk; shown for reference, not compared.
 void BM_StoreSetCash(benchmark::State& state) {
     TempDir dir;
     auto store = tf::Store::open(dir.path / "settings.db");
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(store->setInt("Cash", i++));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->setInt("Cash", i++));
 }
 BENCHMARK(BM_StoreSetCash);
 
-// MinTime becomes part of a benchmark's reported name.
-bool r1 = tfbench::addRatio("store_int_write", "BM_StoreSetInt/min_time:1.000", "BM_RawSqliteUpsert/min_time:1.000",
-                            1.3);
-bool r2 = tfbench::addRatio("store_int_read", "BM_StoreGetInt", "BM_RawSqliteSelect", 1.3);
+// Both sides run a full second: writes average over several log checkpoints, and a shared
+// machine's noise over more time. MinTime becomes part of a benchmark's reported name.
+bool r1 = tfbench::addRatio("store_int_write", "BM_StoreSetInt/min_time:1.000",
+                            "BM_RawSqliteUpsert/min_time:1.000", 1.3);
+bool r2 = tfbench::addRatio("store_int_read", "BM_StoreGetInt/min_time:1.000",
+                            "BM_RawSqliteSelect/min_time:1.000", 1.3);
 
 } // namespace
 

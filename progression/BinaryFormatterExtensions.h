@@ -17,7 +17,7 @@ namespace tf {
 struct BinaryFormatter {};
 
 class BinaryFormatterExtensions {
-public:
+  public:
     struct DecodeResult {
         std::optional<std::vector<bool>> value; // set on success
         std::string error;                      // why the text was refused, otherwise empty

@@ -16,9 +16,12 @@ namespace fs = std::filesystem;
 
 const char* storeTypeName(StoreType type) {
     switch (type) {
-    case StoreType::Int: return "int";
-    case StoreType::Float: return "float";
-    case StoreType::Text: return "text";
+    case StoreType::Int:
+        return "int";
+    case StoreType::Float:
+        return "float";
+    case StoreType::Text:
+        return "text";
     }
     return "?";
 }
@@ -59,14 +62,19 @@ std::string floatText(float value) {
 /// The value of the current row's column `col` as list() shows it.
 std::string valueText(sqlite3_stmt* stmt, int col, StoreType type) {
     switch (type) {
-    case StoreType::Int: return std::to_string(sqlite3_column_int64(stmt, col));
-    case StoreType::Float: return floatText(static_cast<float>(sqlite3_column_double(stmt, col)));
-    case StoreType::Text: return std::string(columnText(stmt, col));
+    case StoreType::Int:
+        return std::to_string(sqlite3_column_int64(stmt, col));
+    case StoreType::Float:
+        return floatText(static_cast<float>(sqlite3_column_double(stmt, col)));
+    case StoreType::Text:
+        return std::string(columnText(stmt, col));
     }
     return {};
 }
 
-bool isMoneyOrOwnership(std::string_view key) { return key == "Cash" || key == "PlayerData"; }
+bool isMoneyOrOwnership(std::string_view key) {
+    return key == "Cash" || key == "PlayerData";
+}
 
 } // namespace
 
@@ -117,7 +125,6 @@ struct Store::Impl {
             log::error("settings store: cannot write \"", key, "\": the store is not open");
             return false;
         }
-        ResetOnExit reset{db.upsert};
         bindText(db.upsert, 1, key);
         sqlite3_bind_text(db.upsert, 2, storeTypeName(type), -1, SQLITE_STATIC);
         // Money and ownership must survive a power cut too: their commit waits for the disk.
@@ -126,6 +133,7 @@ struct Store::Impl {
         int rc = sqlite3_step(db.upsert);
         if (rc != SQLITE_DONE)
             log::error("settings store: writing \"", key, "\" failed: ", sqlite3_errmsg(db.db));
+        sqlite3_reset(db.upsert); // the level can only change outside a statement
         if (full) exec("PRAGMA synchronous = NORMAL");
         if (auto it = warned.find(key); it != warned.end()) warned.erase(it);
         return rc == SQLITE_DONE;
@@ -160,7 +168,9 @@ std::unique_ptr<Store> Store::open(const fs::path& file) {
     return openInMemory();
 }
 
-bool Store::hasKey(std::string_view key) const { return typeOf(key).has_value(); }
+bool Store::hasKey(std::string_view key) const {
+    return typeOf(key).has_value();
+}
 
 std::optional<StoreType> Store::typeOf(std::string_view key) const {
     std::lock_guard lock(impl_->mutex);
@@ -243,11 +253,16 @@ std::vector<StoreEntry> Store::list() const {
         if (!type) continue;
         out.push_back({std::string(columnText(stmt, 0)), *type, valueText(stmt, 2, *type)});
     }
-    if (rc != SQLITE_DONE) log::error("settings store: listing the keys failed: ", sqlite3_errmsg(impl_->db.db));
+    if (rc != SQLITE_DONE)
+        log::error("settings store: listing the keys failed: ", sqlite3_errmsg(impl_->db.db));
     return out;
 }
 
-bool Store::inMemory() const { return impl_->memory; }
-const fs::path& Store::file() const { return impl_->file; }
+bool Store::inMemory() const {
+    return impl_->memory;
+}
+const fs::path& Store::file() const {
+    return impl_->file;
+}
 
 } // namespace tf

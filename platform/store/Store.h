@@ -11,6 +11,8 @@
 // 0.0 or the empty text) and one warning naming the key and both types; further reads of
 // that key as that type stay quiet until the key is written again, so a value read every
 // frame does not flood the log. Writing a key with another type replaces it.
+//
+// Calls may come from any thread; they are serialised.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,7 +37,7 @@ struct StoreEntry {
 };
 
 class Store {
-public:
+  public:
     /// Opens or creates the store file. Never null: when no file can be used the store lives
     /// in memory for this run (and says so in the log).
     static std::unique_ptr<Store> open(const std::filesystem::path& file);
@@ -67,7 +69,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit Store(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

@@ -20,8 +20,9 @@ constexpr const char* kBadRowsSql =
     " OR NOT ((type = 'int' AND typeof(value) = 'integer') OR (type = 'float' AND typeof(value) = 'real')"
     " OR (type = 'text' AND typeof(value) = 'text'))";
 constexpr const char* kSelectSql = "SELECT type, value FROM settings WHERE key = ?1";
-constexpr const char* kUpsertSql = "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3)"
-                                   " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kUpsertSql =
+    "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kListSql = "SELECT key, type, value FROM settings ORDER BY key";
 
 enum class Verdict { Ok, Damaged, Failed };
@@ -38,8 +39,12 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-Check damaged(std::string why) { return {Verdict::Damaged, oneLine(std::move(why))}; }
-Check failed(std::string why) { return {Verdict::Failed, oneLine(std::move(why))}; }
+Check damaged(std::string why) {
+    return {Verdict::Damaged, oneLine(std::move(why))};
+}
+Check failed(std::string why) {
+    return {Verdict::Failed, oneLine(std::move(why))};
+}
 
 /// A busy or out-of-memory database is not a damaged one: it must never be moved aside.
 Check fromCode(int rc, sqlite3* db, const std::string& what) {
@@ -86,10 +91,11 @@ Check prepareFile(StoreDb& s) {
         return fromCode(rc, s.db, "integrity check");
     if (text != "ok") return damaged("integrity check: " + text);
 
-    if (int rc = queryText(s.db,
-                           "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings')"
-                           " || ' ' || (SELECT count(*) FROM sqlite_schema)",
-                           text);
+    if (int rc =
+            queryText(s.db,
+                      "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'settings')"
+                      " || ' ' || (SELECT count(*) FROM sqlite_schema)",
+                      text);
         rc != SQLITE_OK)
         return fromCode(rc, s.db, "reading the schema");
     bool hasTable = text.rfind("1 ", 0) == 0;
@@ -103,9 +109,10 @@ Check prepareFile(StoreDb& s) {
         return failed("the file is read-only and holds no settings");
     }
 
-    if (int rc = queryText(s.db, "PRAGMA journal_mode = WAL", text); rc != SQLITE_OK || (text != "wal" && text != "memory"))
-        log::warning("settings store: cannot use a write-ahead log (", rc != SQLITE_OK ? sqlite3_errmsg(s.db) : text,
-                     "); writes will be slower");
+    if (int rc = queryText(s.db, "PRAGMA journal_mode = WAL", text);
+        rc != SQLITE_OK || (text != "wal" && text != "memory"))
+        log::warning("settings store: cannot use a write-ahead log (",
+                     rc != SQLITE_OK ? sqlite3_errmsg(s.db) : text, "); writes will be slower");
     if (int rc = queryText(s.db, "PRAGMA synchronous = NORMAL", text); rc != SQLITE_OK)
         return fromCode(rc, s.db, "setting up");
     if (!hasTable) {
@@ -114,7 +121,8 @@ Check prepareFile(StoreDb& s) {
         if (int rc = prepareStatements(s); rc != SQLITE_OK) return fromCode(rc, s.db, "preparing statements");
     }
     if (sqlite3_db_readonly(s.db, "main") == 1)
-        log::error("settings store: ", sqlite3_db_filename(s.db, "main"), " is read-only: changes will not be saved");
+        log::error("settings store: ", sqlite3_db_filename(s.db, "main"),
+                   " is read-only: changes will not be saved");
     return {};
 }
 
@@ -124,8 +132,8 @@ Check openAndPrepare(const fs::path& file, StoreDb& s) {
     bool existed = fs::exists(st);
     if (existed && !fs::is_regular_file(st))
         return damaged(fs::is_directory(st) ? "it is a folder" : "it is not a regular file");
-    int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &s.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
         return existed ? damaged("cannot be opened: " + why) : failed("cannot be created: " + why);
@@ -135,8 +143,10 @@ Check openAndPrepare(const fs::path& file, StoreDb& s) {
     // Until the file has passed its checks, closing must not fold a log into it.
     sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     Check c = prepareFile(s);
-    if (c.verdict == Verdict::Ok) sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    else if (!existed) c.verdict = Verdict::Failed; // nothing of the player's to set aside
+    if (c.verdict == Verdict::Ok)
+        sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    else if (!existed)
+        c.verdict = Verdict::Failed; // nothing of the player's to set aside
     return c;
 }
 
@@ -200,8 +210,8 @@ std::string openStoreFile(const fs::path& file, StoreDb& out) {
     std::string aside = asideName(file);
     if (aside.empty()) return c.reason + "; no free name to move it aside";
     if (std::string err = moveAside(file, aside); !err.empty()) return c.reason + "; " + err;
-    log::warning("settings store: ", file.string(), " cannot be used (", c.reason, "); moved it aside to ", aside,
-                 " and started a fresh store");
+    log::warning("settings store: ", file.string(), " cannot be used (", c.reason, "); moved it aside to ",
+                 aside, " and started a fresh store");
     c = openAndPrepare(file, out);
     if (c.verdict == Verdict::Ok) return {};
     out.close();

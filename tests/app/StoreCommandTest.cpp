@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 const char* const kThreeRobots = "AAEAAAD/////AQAAAAAAAAAPAQAAAAMAAAABAAEBCw==";
 
 class StoreCommandTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "triform-storecmd-XXXXXX").string();
         dir = ::mkdtemp(tmpl.data());
@@ -54,7 +54,9 @@ TEST_F(StoreCommandTest, ListShowsTypesAndTheDecodedLockList) {
 
 TEST_F(StoreCommandTest, ListShowsWhyARecordDoesNotDecode) {
     store->setString("PlayerData", "AAEAAAD/////AQAAAAAAAAAPAQAAAAMAAAABAAEBCw");
-    EXPECT_EQ(list(), "PlayerData\ttext\tAAEAAAD/////AQAAAAAAAAAPAQAAAAMAAAABAAEBCw  (undecodable: invalid Base64)\n");
+    EXPECT_EQ(
+        list(),
+        "PlayerData\ttext\tAAEAAAD/////AQAAAAAAAAAPAQAAAAMAAAABAAEBCw  (undecodable: invalid Base64)\n");
     store->setInt("PlayerData", 3);
     EXPECT_EQ(list(), "PlayerData\tint\t3  (undecodable: stored as int)\n");
 }

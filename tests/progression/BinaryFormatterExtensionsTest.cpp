@@ -11,11 +11,13 @@ namespace {
 
 using Ext = BinaryFormatterExtensions;
 const char* const kThreeRobots = "AAEAAAD/////AQAAAAAAAAAPAQAAAAMAAAABAAEBCw==";
-const std::vector<uint8_t> kThreeRobotBytes = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00,
-                                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x01, 0x00, 0x00, 0x00,
-                                               0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01, 0x0B};
+const std::vector<uint8_t> kThreeRobotBytes = {
+    0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x0F, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01, 0x0B};
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return base64Decode(text).value(); }
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return base64Decode(text).value();
+}
 
 TEST(BinaryFormatterExtensionsTest, ThreeRobotExample) {
     std::string text = Ext::SerializeToString(BinaryFormatter{}, {false, true, true});
@@ -45,7 +47,8 @@ TEST(BinaryFormatterExtensionsTest, RandomArraysRoundTrip) {
     std::mt19937 rng(7);
     for (size_t n : {1, 2, 5, 8, 64, 255, 256, 1000, 70000}) {
         std::vector<bool> v(n);
-        for (size_t i = 0; i < n; ++i) v[i] = rng() & 1;
+        for (size_t i = 0; i < n; ++i)
+            v[i] = rng() & 1;
         std::string text = Ext::SerializeToString(BinaryFormatter{}, v);
         EXPECT_EQ(bytesOf(text).size(), n + 28);
         auto back = Ext::DeserializeFromString(BinaryFormatter{}, text);
@@ -55,7 +58,8 @@ TEST(BinaryFormatterExtensionsTest, RandomArraysRoundTrip) {
 }
 
 std::string withInt32(std::vector<uint8_t> b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
     return base64Encode(b);
 }
 std::string withByte(std::vector<uint8_t> b, size_t at, uint8_t v) {

@@ -13,20 +13,20 @@ namespace fs = std::filesystem;
 
 /// Sets or clears an environment variable for one test and puts the old value back.
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
     ~EnvVar() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class DataDirTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "triform-datadir-XXXXXX").string();
         root = ::mkdtemp(tmpl.data());
@@ -56,7 +56,8 @@ TEST_F(DataDirTest, ResolutionOrder) {
         {"override wins", root / "given", xdg.c_str(), home.c_str(), root / "given"},
         {"xdg next", std::nullopt, xdg.c_str(), home.c_str(), root / "xdg" / "triform"},
         {"empty xdg ignored", std::nullopt, "", home.c_str(), root / "home" / ".local/share/triform"},
-        {"relative xdg ignored", std::nullopt, "rel/data", home.c_str(), root / "home" / ".local/share/triform"},
+        {"relative xdg ignored", std::nullopt, "rel/data", home.c_str(),
+         root / "home" / ".local/share/triform"},
         {"unset xdg", std::nullopt, nullptr, home.c_str(), root / "home" / ".local/share/triform"},
         {"no home", std::nullopt, nullptr, nullptr, {}},
         {"relative home", std::nullopt, nullptr, "somewhere", {}},
@@ -86,7 +87,8 @@ TEST_F(DataDirTest, MissingFoldersAreOwnerOnly) {
     ::umask(old);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.path, root / "a" / "b" / "triform");
-    for (const fs::path& p : {root / "a", root / "a" / "b", r.path}) EXPECT_EQ(mode(p), 0700u) << p;
+    for (const fs::path& p : {root / "a", root / "a" / "b", r.path})
+        EXPECT_EQ(mode(p), 0700u) << p;
     EXPECT_EQ(mode(root), 0755u); // what already existed is not touched
     // Found again, not re-made.
     EXPECT_EQ(resolveDataDir(std::nullopt).path, r.path);

@@ -77,20 +77,26 @@ struct BadFile {
 };
 
 const BadFile kBadFiles[] = {
-    {"not a database", [](const fs::path& f) { writeBytes(f, std::string(3000, 'z') + "not a settings store"); }},
+    {"not a database",
+     [](const fs::path& f) { writeBytes(f, std::string(3000, 'z') + "not a settings store"); }},
     {"a few bytes", [](const fs::path& f) { writeBytes(f, "SQLite"); }},
     {"damaged page",
      [](const fs::path& f) {
          {
              auto store = Store::open(f);
-             for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(100, 'v'));
+             for (int i = 0; i < 300; ++i)
+                 store->setString("key" + std::to_string(i), std::string(100, 'v'));
          }
          std::string bytes = readBytes(f);
          ASSERT_GT(bytes.size(), 8192u);
-         for (size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5);
+         for (size_t i = 4096; i < 8192; ++i)
+             bytes[i] = static_cast<char>(0xA5);
          writeBytes(f, bytes);
      }},
-    {"someone else's table", [](const fs::path& f) { rawSql(f, "CREATE TABLE settings (a, b); INSERT INTO settings VALUES (1, 2)"); }},
+    {"someone else's table",
+     [](const fs::path& f) {
+         rawSql(f, "CREATE TABLE settings (a, b); INSERT INTO settings VALUES (1, 2)");
+     }},
     // Its last change still sits in the write-ahead log: opening must not fold it into the file.
     {"someone else's table in a log",
      [](const fs::path& f) {
@@ -104,8 +110,9 @@ const BadFile kBadFiles[] = {
      }},
     {"value not of its type",
      [](const fs::path& f) {
-         rawSql(f, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-                   "WITHOUT ROWID; INSERT INTO settings VALUES ('Cash', 'int', 'lots')");
+         rawSql(f,
+                "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
+                "WITHOUT ROWID; INSERT INTO settings VALUES ('Cash', 'int', 'lots')");
      }},
     {"with a write-ahead log",
      [](const fs::path& f) {
@@ -115,7 +122,7 @@ const BadFile kBadFiles[] = {
 };
 
 class StoreFileTest : public testing::TestWithParam<BadFile> {
-protected:
+  protected:
     TempDir dir;
     fs::path file = dir.path / "settings.db";
 };
@@ -160,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, StoreFileTest, testing::ValuesIn(kBadFiles), 
 });
 
 class StoreFileCases : public testing::Test {
-protected:
+  protected:
     TempDir dir;
     fs::path file = dir.path / "settings.db";
 };

@@ -28,7 +28,7 @@ struct TempDir {
 };
 
 class StoreTest : public testing::Test {
-protected:
+  protected:
     TempDir dir;
     fs::path file = dir.path / "settings.db";
 };
@@ -60,7 +60,8 @@ TEST_F(StoreTest, ValuesRoundTripAcrossReopen) {
         EXPECT_TRUE(store->setString("", "empty key"));
         EXPECT_TRUE(store->setString("nul", nul));
         EXPECT_TRUE(store->setString("big", big));
-        EXPECT_TRUE(store->setString("utf8", "r\xC3\xB6" "bot"));
+        EXPECT_TRUE(store->setString("utf8", "r\xC3\xB6"
+                                             "bot"));
         EXPECT_TRUE(store->setString("blank", ""));
     }
     auto store = Store::open(file);
@@ -73,7 +74,8 @@ TEST_F(StoreTest, ValuesRoundTripAcrossReopen) {
     EXPECT_EQ(store->getString(""), "empty key");
     EXPECT_EQ(store->getString("nul"), nul);
     EXPECT_EQ(store->getString("big"), big);
-    EXPECT_EQ(store->getString("utf8"), "r\xC3\xB6" "bot");
+    EXPECT_EQ(store->getString("utf8"), "r\xC3\xB6"
+                                        "bot");
     EXPECT_TRUE(store->hasKey("blank"));
     EXPECT_EQ(store->typeOf("blank"), StoreType::Text);
     EXPECT_EQ(store->typeOf("timer"), StoreType::Float);
