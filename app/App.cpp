@@ -80,7 +80,8 @@ int runApp(int argc, char** argv) {
     }
     std::string err = host->scenes->loadNow(first);
     if (!err.empty()) {
-        std::cerr << "triform: cannot start: " << err << "\n";
+        // The scene manager has logged the reason (file, entity, component, field).
+        std::cerr << "triform: the first scene could not be loaded; exiting\n";
         return 1;
     }
 

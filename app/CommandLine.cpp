@@ -20,7 +20,14 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the game's random generator")->capture_default_str();
     app.add_flag("--headless", o.headless, "Run without a window or audio device");
     app.add_option("--scene", o.scene, "First scene, by index or name (default: the home scene)");
-    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    CLI::Validator wholeNumber(
+        [](std::string& v) -> std::string {
+            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 15)
+                return "expected a whole number of frames (0 or more), got \"" + v + "\"";
+            return {};
+        },
+        "FRAMES");
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(wholeNumber);
     app.add_option("--frame-dt", o.frameDt, "Frame step of headless runs, in seconds")
         ->capture_default_str()
         ->check(CLI::Range(0.0001f, 1.0f));
@@ -55,8 +62,8 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         out.exit = true;
-        out.exitCode = app.exit(e);
-        if (out.exitCode == 0 && e.get_exit_code() != 0) out.exitCode = 2;
+        // Help and version exit 0; every usage error exits 2.
+        out.exitCode = app.exit(e) == 0 ? 0 : 2;
         return out;
     }
     if (!size.empty()) {
