@@ -52,6 +52,7 @@ int runApp(int argc, char** argv) {
     HostConfig config;
     if (o.contentDir) config.contentDir = *o.contentDir;
     config.seed = o.seed;
+    config.dataDir = dir.path;
     config.deviceMemoryMb = o.deviceMemoryMb;
     config.audioDevice = !o.headless;
     std::string error;

@@ -7,6 +7,7 @@
 #include "platform/device/SystemInfo.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/input/InputSystem.h"
+#include "platform/packages/analytics/AnalyticsService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +76,7 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     if (fs::exists(content / "audio" / "clips.json")) audio->loadClips(content / "audio" / "clips.json");
     host->audio = audio.get();
     world.addSystem(std::move(audio));
+    world.addSystem(std::make_unique<AnalyticsService>(config.dataDir));
     return host;
 }
 

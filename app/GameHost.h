@@ -20,6 +20,7 @@ struct HostConfig {
     uint64_t seed = 1;
     bool audioDevice = false; // open a real audio device (windowed runs)
     int deviceMemoryMb = -1;  // -1: read it from the system
+    std::filesystem::path dataDir; // analytics and other files; empty: log only
 };
 
 class GameHost {

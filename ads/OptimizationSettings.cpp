@@ -1,0 +1,26 @@
+#include "ads/OptimizationSettings.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace tf {
+
+TF_COMPONENT(OptimizationSettings, Component) {
+    t.field("memory", &OptimizationSettings::memory).field("camera", &OptimizationSettings::camera);
+}
+
+void OptimizationSettings::start() {
+    memory = world().app().systemMemoryMb();
+    if (memory < 1536) {
+        world().app().setQualityLevel(5, true);
+        return;
+    }
+    world().app().setQualityLevel(0, true);
+    if (Camera* c = camera.get())
+        c->farClipPlane = 100;
+    else
+        log::warning("OptimizationSettings on '", entity().name(),
+                     "': no camera authored; view distance kept");
+}
+
+} // namespace tf

@@ -1,0 +1,7 @@
+#include "progression/cutscene.h"
+
+namespace tf {
+
+TF_COMPONENT(cutscene, Component) {}
+
+} // namespace tf
