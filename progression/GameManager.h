@@ -1,0 +1,114 @@
+#pragma once
+// The level controller of the gameplay scene: sets the stored level up from its record, gives
+// the player a two-second briefing, then counts the tagged targets and runs the clock every
+// frame until the level is won or lost.
+//
+// It keeps no list of living enemies: the active entities tagged "Enemy", "EnemyCar",
+// "EnemyFly", "Key" and "Box" are the mission counters.
+#include "platform/core/Ref.h"
+#include "platform/core/Reflection.h"
+#include "progression/Levels.h"
+
+#include <string>
+#include <vector>
+
+namespace tf {
+
+class Text;
+class AudioSource;
+class SoundManager;
+
+class GameManager : public Component {
+  public:
+    // The tutorial and transformation components are referenced by the entity that carries
+    // them until those classes exist; content names that entity either way.
+    EntityRef tutorialManager;
+    int score = 0;                                  // not used
+    static inline GameManager* _instance = nullptr; // never assigned: nothing relies on it
+    int currentLevel = 0;
+    std::vector<Levels> levels;
+    std::vector<EntityRef> _Robots;
+    std::vector<EntityRef> _Cars;
+    std::vector<EntityRef> _FlyingCar;
+    std::vector<EntityRef> _key;
+    std::vector<EntityRef> _Box;
+    std::vector<EntityRef> _ExtraObjects;
+    std::vector<EntityRef> gamePlayRobots;
+    std::vector<EntityRef> gamePlayAiCars;
+    std::vector<EntityRef> gamePlayAiFly;
+    std::vector<EntityRef> gamePlaykey;
+    std::vector<EntityRef> gamePlayBox;
+    bool isTime = false; // nothing reads it
+    bool isKey = false;
+    bool isBox = false;
+    bool winlost = false; // true while the mission is not evaluated
+    bool KeyBoxShow = false;
+    bool isExtraObject = false;
+    float maxTime = 0;
+    EntityRef _levelComplete;
+    EntityRef _levelFail;
+    EntityRef _levelPause;
+    std::vector<EntityRef> playerUI;
+    EntityRef MapCircle;
+    EntityRef PauseButton;
+    EntityRef RoboPlayer; // not used
+    EntityRef KeyOrBoxPanel;
+    EntityRef rewardButton;
+    EntityRef HealthBar;
+    Ref<AudioSource> audioSource;
+    Ref<AudioSource> backgroundMusic;
+    std::string gameWin;  // clip name
+    std::string gameLost; // clip name
+    int panelNumber = 0;
+    Ref<Text> missionText;
+    Ref<Text> gameplayTimer;
+    Ref<Text> ingamemissionstatement;
+    Ref<Text> ingamemissionstatement1;
+    Ref<Text> ingamemissionstatement2;
+    Ref<Text> scoreLevel;
+    Ref<Text> robos;
+    Ref<Text> hovers;
+    Ref<Text> flyings;
+    Ref<Text> Hrobos;
+    Ref<Text> Hhovers;
+    Ref<Text> Hflyings;
+    Ref<Text> Frobos;
+    Ref<Text> Fhovers;
+    Ref<Text> Fflyings;
+    Ref<SoundManager> soundManager;
+    EntityRef transformObject;
+    int maxRobo = 0;
+    int maxCars = 0;
+    int maxFly = 0;
+
+    /// The slot behind the game's static accessor; always null.
+    static GameManager* Instance() { return _instance; }
+
+    /// Starts the mission evaluation (a delayed call 2 s after the set-up).
+    void StartGame();
+    /// One evaluation of the mission: the clock first, then the targets.
+    void GameCondition();
+    /// Hides the key/box notice (a delayed call 3 s after it shows).
+    void KeyBoxPanelOff();
+    void setPanle(int panel);
+    /// The results the decision schedules; the result panels are not wired up yet.
+    void GameComplete();
+    void GameLost();
+
+    /// The first problem in the authored data (level records and the entity arrays they
+    /// index), naming the level and the array; empty when the content can be played.
+    static std::string validate(const GameManager& manager);
+
+    /// Set-up, when the controller first becomes active.
+    void start() override;
+    /// Every frame, also while paused or decided: evaluation, clock and counter labels.
+    void update() override;
+
+  private:
+    void refreshTagLists();
+    bool enemiesLeft() const;
+    void win();
+    void writeLabels();
+};
+
+} // namespace tf

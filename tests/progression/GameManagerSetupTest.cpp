@@ -1,0 +1,215 @@
+// The level controller's set-up: placing the record's entities, the briefing, the stored
+// level out of range, and content whose arrays are too short.
+#include "GameManagerScene.h"
+
+namespace tf::gmtest {
+namespace {
+
+const Color kRed{1, 0, 0, 1};
+
+Json& levelsOf(Json& doc) {
+    return managerOf(doc)["levels"];
+}
+
+void expectAt(Entity* e, const vec3& p) {
+    ASSERT_NE(e, nullptr);
+    vec3 at = e->transform().position();
+    EXPECT_NEAR(glm::distance(at, p), 0.0f, 1e-4f) << e->path();
+}
+
+TEST_F(GameManagerTest, RobotsThreeLevelPlacesThreeRobotsAndSwitchesFlyersOff) {
+    store->setInt("levelComplete", 5);
+    host->world.time().setTimeScale(0.5f);
+    host->audio->setListenerVolume(0);
+    load(sceneWith({LevelSpec{.robots = 3, .time = 120}, LevelSpec{.robots = 1}}));
+    EXPECT_EQ(host->world.time().timeScale(), 1.0f);
+    EXPECT_EQ(host->audio->listenerVolume(), 1.0f);
+
+    quat authored = quatFromEuler(vec3(0, 45, 0));
+    for (int i = 0; i < 3; ++i) {
+        Entity* r = find("Robots/R" + std::to_string(i));
+        EXPECT_TRUE(r->activeSelf()) << i;
+        expectAt(r, markerPos(1, 0, i));
+    }
+    // Position only: the authored rotation stays.
+    EXPECT_NEAR(std::abs(glm::dot(find("Robots/R0")->transform().rotation(), authored)), 1.0f, 1e-4f);
+    EXPECT_FALSE(find("Robots/R3")->activeSelf()); // beyond the count: as authored
+    EXPECT_FALSE(find("Flyers/F0")->activeSelf());
+    EXPECT_FALSE(find("Flyers/F1")->activeSelf());
+    EXPECT_FALSE(find("Cars/C0")->activeSelf());
+    EXPECT_TRUE(find("Level1")->activeSelf());
+    EXPECT_FALSE(find("Level2")->activeSelf());
+
+    EXPECT_EQ(label("Mission").text, "You have to Destroy\nRobots = 3\nVehicles = 0\nFlying =0\nTime = 120");
+    EXPECT_TRUE(log.contains("Current Level 1\nLevel Complete 5"));
+
+    // A level without keys or boxes hides every one; they stay active and counted.
+    for (const char* p : {"Keys/K0", "Keys/K1", "Boxes/B0", "Boxes/B1"}) {
+        EXPECT_FALSE(shown(p)) << p;
+        EXPECT_TRUE(find(p)->activeSelf()) << p;
+    }
+    EXPECT_EQ(gm->gamePlaykey.size(), 2u);
+    EXPECT_EQ(gm->gamePlayBox.size(), 2u);
+
+    // The briefing frame already shows the counts, and the clock stands.
+    const char* summary = "Still Left\nRobots = 3\nCars = 0\nFlying = 0";
+    for (const char* l : {"Left0", "Left1", "Left2"})
+        EXPECT_EQ(label(l).text, summary) << l;
+    for (const char* l : {"robos", "Hrobos", "Frobos"})
+        EXPECT_EQ(label(l).text, "3") << l;
+    for (const char* l : {"hovers", "Hhovers", "Fhovers", "flyings", "Hflyings", "Fflyings"})
+        EXPECT_EQ(label(l).text, "0") << l;
+    EXPECT_EQ(label("Clock").text, "120");
+    EXPECT_NE(label("Clock").color, kRed);
+    EXPECT_TRUE(gm->winlost);
+    EXPECT_TRUE(gm->isInvoking("StartGame"));
+    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0);
+}
+
+TEST_F(GameManagerTest, VehiclesAndExtrasArePlacedAndAnnouncedFlyersStayAsAuthored) {
+    store->setInt("levelComplete", 5);
+    LevelSpec second{
+        .robots = 1, .cars = 2, .flying = 2, .extraObject = 1, .time = 90.5f, .isextraObject = true};
+    load(sceneWith({LevelSpec{.robots = 3}, second}), 2);
+
+    EXPECT_TRUE(log.contains("Current Level 2\nLevel Complete 5"));
+    EXPECT_TRUE(find("Level2")->activeSelf());
+    EXPECT_FALSE(find("Level1")->activeSelf());
+    expectAt(find("Robots/R0"), markerPos(2, 0, 0));
+    EXPECT_FALSE(find("Robots/R1")->activeSelf());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(find("Cars/C" + std::to_string(i))->activeSelf());
+        expectAt(find("Cars/C" + std::to_string(i)), markerPos(2, 1, i));
+        EXPECT_TRUE(find("Flyers/F" + std::to_string(i))->activeSelf());
+    }
+    EXPECT_TRUE(find("Extras/E0")->activeSelf());
+    expectAt(find("Extras/E0"), markerPos(2, 4, 0));
+    EXPECT_EQ(label("Mission").text, "You have to Destroy\nRobots = 1\nVehicles = 2\nFlying =2\nTime = 90.5");
+    EXPECT_EQ(label("Left0").text, "Still Left\nRobots = 1\nCars = 2\nFlying = 2");
+    EXPECT_EQ(label("Clock").text, "91");
+}
+
+TEST_F(GameManagerTest, StoredLevelOutOfRangePlaysTheNearestLevelWithOneWarning) {
+    struct Case {
+        int stored, plays, warnings;
+    };
+    for (Case c : {Case{0, 1, 1}, Case{-4, 1, 1}, Case{4, 3, 1}, Case{9, 3, 1}, Case{2, 2, 0}}) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored));
+        log.clear();
+        // Level n asks for n robots, so the record in use shows in maxRobo.
+        load(sceneWith({LevelSpec{.robots = 1}, LevelSpec{.robots = 2}, LevelSpec{.robots = 3}}), c.stored);
+        EXPECT_EQ(gm->currentLevel, c.plays);
+        EXPECT_EQ(gm->maxRobo, c.plays);
+        EXPECT_TRUE(find("Level" + std::to_string(c.plays))->activeSelf());
+        EXPECT_EQ(store->getInt("currentLevel"), c.stored);
+        EXPECT_EQ(log.countAtLeast(LogLevel::Warning), c.warnings);
+        EXPECT_EQ(log.count("currentLevel " + std::to_string(c.stored)), c.warnings);
+        EXPECT_TRUE(log.contains("Current Level " + std::to_string(c.plays) + "\n"));
+    }
+}
+
+TEST_F(GameManagerTest, NoLevelRecordsIsReportedAndTheSceneRunsOn) {
+    load(sceneWith({}), 1);
+    EXPECT_EQ(log.countAtLeast(LogLevel::Error), 1);
+    EXPECT_EQ(GameManager::validate(*gm), "GameManager has no level records");
+    frame(180);
+    EXPECT_TRUE(gm->winlost);
+    EXPECT_FALSE(gm->isInvoking());
+}
+
+TEST_F(GameManagerTest, ValidateNamesTheLevelAndTheShortArray) {
+    struct Case {
+        const char* name;
+        void (*edit)(Json& doc);
+        std::vector<std::string> expect; // parts of the message; none: valid
+    };
+    const std::vector<Case> cases = {
+        {"valid", [](Json&) {}, {}},
+        {"robots beyond _Robots",
+         [](Json& d) {
+             levelsOf(d)[1]["robots"] = 3;
+             managerOf(d)["_Robots"] = Json::array({"Robots/R0", "Robots/R1"});
+         },
+         {"level 2", "_Robots", "3", "2"}},
+        {"cars beyond their markers",
+         [](Json& d) {
+             levelsOf(d)[0]["cars"] = 2;
+             levelsOf(d)[0]["enemyCarPosition"] = Json::array({"Level1/Car0"});
+         },
+         {"level 1", "enemyCarPosition"}},
+        {"keys counted only in a key level",
+         [](Json& d) {
+             levelsOf(d)[0]["key"] = 2;
+             managerOf(d)["_key"] = Json::array({"Keys/K0"});
+         },
+         {}},
+        {"keys beyond _key",
+         [](Json& d) {
+             levelsOf(d)[0]["key"] = 2;
+             levelsOf(d)[0]["iskey"] = true;
+             managerOf(d)["_key"] = Json::array({"Keys/K0"});
+         },
+         {"level 1", "_key"}},
+        {"boxes beyond their markers",
+         [](Json& d) {
+             levelsOf(d)[1]["box"] = 2;
+             levelsOf(d)[1]["isbox"] = true;
+             levelsOf(d)[1]["boxPostion"] = Json::array({"Level2/Box0"});
+         },
+         {"level 2", "boxPostion"}},
+        {"extras beyond _ExtraObjects",
+         [](Json& d) {
+             levelsOf(d)[1]["extraObject"] = 2;
+             levelsOf(d)[1]["isextraObject"] = true;
+             levelsOf(d)[1]["extraObjectPosition"] = Json::array({"Level2/Extra0", "Level2/Extra0"});
+         },
+         {"level 2", "_ExtraObjects"}},
+        {"empty entry within the count",
+         [](Json& d) {
+             levelsOf(d)[0]["robots"] = 2;
+             managerOf(d)["_Robots"] = Json::array({"Robots/R0", nullptr});
+         },
+         {"level 1", "entry 1 of _Robots", "empty"}},
+        {"no time", [](Json& d) { levelsOf(d)[1]["time"] = 0; }, {"level 2", "time"}},
+        {"box without its first child",
+         [](Json& d) { d["entities"][4]["children"][1].erase("children"); },
+         {"_Box", "Boxes/B1", "child"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json doc = sceneWith({LevelSpec{.robots = 1}, LevelSpec{.robots = 1}});
+        c.edit(doc);
+        load(doc, 1, false);
+        std::string problem = GameManager::validate(*gm);
+        if (c.expect.empty()) {
+            EXPECT_EQ(problem, "");
+        }
+        for (auto& part : c.expect)
+            EXPECT_NE(problem.find(part), std::string::npos) << problem;
+    }
+}
+
+TEST_F(GameManagerTest, ShortArraysAreSkippedAtRunTimeWithALogLine) {
+    Json doc = sceneWith({LevelSpec{.robots = 1}, LevelSpec{.robots = 3, .key = 2, .iskey = true}});
+    managerOf(doc)["_Robots"] = Json::array({"Robots/R0", "Robots/R1"});
+    managerOf(doc)["levels"][1]["keyPosition"] = Json::array({"Level2/Key0"});
+    load(doc, 2);
+
+    EXPECT_TRUE(find("Robots/R0")->activeSelf());
+    EXPECT_TRUE(find("Robots/R1")->activeSelf());
+    EXPECT_EQ(log.count("level 2"), 2);
+    EXPECT_EQ(log.count("_Robots"), 1);
+    EXPECT_EQ(log.count("keyPosition"), 1);
+    // The key without a marker keeps its place and look; the other is placed and hidden.
+    expectAt(find("Keys/K0"), markerPos(2, 2, 0));
+    EXPECT_FALSE(shown("Keys/K0"));
+    EXPECT_TRUE(shown("Keys/K1"));
+    EXPECT_EQ(gm->maxRobo, 3);
+    skipBriefing();
+    frame(30);
+    EXPECT_EQ(gm->gamePlayRobots.size(), 2u);
+    EXPECT_EQ(label("robos").text, "2");
+}
+
+} // namespace
+} // namespace tf::gmtest
