@@ -8,6 +8,7 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/input/InputSystem.h"
 #include "platform/packages/analytics/AnalyticsService.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,8 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     host->scenes = scenes.get();
     world.addSystem(std::move(scenes));
     world.addSystem(std::make_unique<InputSystem>(host->input));
+    // Frame step 3: the physics step after each fixed update.
+    world.addSystem(std::make_unique<PhysicsSystem>(world, *project.settings));
 
     auto anim = std::make_unique<AnimationSystem>();
     fs::path controllers = content / "anim" / "controllers.json";

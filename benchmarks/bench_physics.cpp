@@ -30,7 +30,8 @@ std::vector<Placed> boxes() {
     for (int x = 0; x < 20; ++x)
         for (int z = 0; z < 10; ++z)
             for (int y = 0; y < 5; ++y)
-                out.push_back({{float(x) * 1.5f - 15.f, 0.5f + float(y) * 1.05f, float(z) * 1.5f - 7.5f}, {}});
+                out.push_back(
+                    {{float(x) * 1.5f - 15.f, 0.5f + float(y) * 1.05f, float(z) * 1.5f - 7.5f}, {}});
     return out;
 }
 
@@ -65,8 +66,10 @@ std::unique_ptr<tf::PhysicsWorld> engineScene() {
             w->addBox(c, tf::vec3(1));
         w->setVelocity(b, p.velocity);
     };
-    for (const Placed& p : boxes()) add(p, 1.f, false);
-    for (const Placed& p : shots()) add(p, kShotMass, true);
+    for (const Placed& p : boxes())
+        add(p, 1.f, false);
+    for (const Placed& p : shots())
+        add(p, kShotMass, true);
     return w;
 }
 
@@ -92,14 +95,16 @@ struct RawWorld {
         ground.forceActivationState(ISLAND_SLEEPING);
     }
     ~RawWorld() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
         world.removeCollisionObject(&ground);
     }
     btRigidBody* add(const Placed& p, btCollisionShape* shape, float mass) {
         btVector3 inertia;
         shape->calculateLocalInertia(mass, inertia);
         auto b = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
-        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.position.x, p.position.y, p.position.z)));
+        b->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(p.position.x, p.position.y, p.position.z)));
         b->setSleepingThresholds(0.1f, 0.1f);
         b->setLinearVelocity(btVector3(p.velocity.x, p.velocity.y, p.velocity.z));
         world.addRigidBody(b.get());
@@ -110,7 +115,8 @@ struct RawWorld {
 
 std::unique_ptr<RawWorld> rawScene() {
     auto w = std::make_unique<RawWorld>();
-    for (const Placed& p : boxes()) w->add(p, &w->boxShape, 1.f);
+    for (const Placed& p : boxes())
+        w->add(p, &w->boxShape, 1.f);
     for (const Placed& p : shots()) {
         btRigidBody* b = w->add(p, &w->shotShape, kShotMass);
         b->setCcdMotionThreshold(kShotRadius);
@@ -155,8 +161,8 @@ void BM_RawBulletStep(benchmark::State& state) {
 
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMillisecond)->Iterations(10);
-static bool stepRatio = tfbench::addRatio("physics_step", "BM_EngineStep/iterations:10",
-                                          "BM_RawBulletStep/iterations:10", 1.15);
+static bool stepRatio =
+    tfbench::addRatio("physics_step", "BM_EngineStep/iterations:10", "BM_RawBulletStep/iterations:10", 1.15);
 
 // --- Overlaps ------------------------------------------------------------------------------
 
@@ -173,7 +179,8 @@ std::vector<tf::vec3> fieldPositions() {
 
 std::vector<tf::vec3> queryCentres() {
     std::vector<tf::vec3> out;
-    for (int i = 0; i < kQueries; ++i) out.push_back({float(i % 5) * 20.f - 40.f, 1.5f, float(i / 5) * 20.f - 30.f});
+    for (int i = 0; i < kQueries; ++i)
+        out.push_back({float(i % 5) * 20.f - 40.f, 1.5f, float(i / 5) * 20.f - 30.f});
     return out;
 }
 
@@ -192,7 +199,8 @@ void BM_EngineOverlap(benchmark::State& state) {
         else
             w.addBox(c, tf::vec3(1));
     }
-    w.step(kDt);
+    for (int i = 0; i < 10; ++i)
+        w.step(kDt);
     const auto centres = queryCentres();
     size_t found = 0;
     for (auto _ : state)
@@ -213,7 +221,8 @@ struct RawOverlap : btBroadphaseAabbCallback {
         btVector3 q = centre;
         q.setMax(proxy->m_aabbMin);
         q.setMin(proxy->m_aabbMax);
-        if ((q - centre).length2() <= radius2) out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if ((q - centre).length2() <= radius2)
+            out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
 };
@@ -223,8 +232,10 @@ void BM_RawBroadphaseOverlap(benchmark::State& state) {
     w.world.setGravity(btVector3(0, 0, 0));
     btSphereShape ball(0.5f);
     const auto positions = fieldPositions();
-    for (size_t i = 0; i < positions.size(); ++i) w.add({positions[i], {}}, i % 2 ? static_cast<btCollisionShape*>(&ball) : &w.boxShape, 1.f);
-    w.world.stepSimulation(kDt, 0, kDt);
+    for (size_t i = 0; i < positions.size(); ++i)
+        w.add({positions[i], {}}, i % 2 ? static_cast<btCollisionShape*>(&ball) : &w.boxShape, 1.f);
+    for (int i = 0; i < 10; ++i)
+        w.world.stepSimulation(kDt, 0, kDt);
     const auto centres = queryCentres();
     size_t found = 0;
     for (auto _ : state)
@@ -244,7 +255,8 @@ void BM_RawBroadphaseOverlap(benchmark::State& state) {
 
 BENCHMARK(BM_EngineOverlap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBroadphaseOverlap)->Unit(benchmark::kMicrosecond);
-static bool overlapRatio = tfbench::addRatio("physics_overlap", "BM_EngineOverlap", "BM_RawBroadphaseOverlap", 1.5);
+static bool overlapRatio =
+    tfbench::addRatio("physics_overlap", "BM_EngineOverlap", "BM_RawBroadphaseOverlap", 1.5);
 
 } // namespace
 

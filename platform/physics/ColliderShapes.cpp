@@ -12,7 +12,9 @@ namespace {
 // Bullet keeps a margin inside box shapes; a thin box needs a thinner one.
 constexpr float kBoxMargin = 0.04f;
 
-float cylinderPart(const ColliderRec& c) { return std::max(0.f, c.height - 2.f * c.radius); }
+float cylinderPart(const ColliderRec& c) {
+    return std::max(0.f, c.height - 2.f * c.radius);
+}
 
 btVector3 axisVector(Axis a) {
     return a == Axis::X ? btVector3(1, 0, 0) : a == Axis::Y ? btVector3(0, 1, 0) : btVector3(0, 0, 1);
@@ -41,7 +43,8 @@ btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVect
     float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     float denom = 1.f / (va + vb + vc);
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -65,12 +68,14 @@ std::unique_ptr<btCollisionShape> makeConvexShape(const ColliderRec& c) {
         box->setMargin(std::min(kBoxMargin, 0.2f * half[half.minAxis()]));
         return box;
     }
-    case ColliderShape::Sphere: return std::make_unique<btSphereShape>(c.radius);
+    case ColliderShape::Sphere:
+        return std::make_unique<btSphereShape>(c.radius);
     case ColliderShape::Capsule:
         if (c.axis == Axis::X) return std::make_unique<btCapsuleShapeX>(c.radius, cylinderPart(c));
         if (c.axis == Axis::Z) return std::make_unique<btCapsuleShapeZ>(c.radius, cylinderPart(c));
         return std::make_unique<btCapsuleShape>(c.radius, cylinderPart(c));
-    case ColliderShape::Mesh: break;
+    case ColliderShape::Mesh:
+        break;
     }
     return nullptr;
 }
@@ -82,33 +87,51 @@ btTransform centreOffset(const ColliderRec& c) {
 
 float innerRadius(const ColliderRec& c) {
     switch (c.type) {
-    case ColliderShape::Box: return 0.5f * std::min({c.size.x, c.size.y, c.size.z});
+    case ColliderShape::Box:
+        return 0.5f * std::min({c.size.x, c.size.y, c.size.z});
     case ColliderShape::Sphere:
-    case ColliderShape::Capsule: return c.radius;
-    case ColliderShape::Mesh: break;
+    case ColliderShape::Capsule:
+        return c.radius;
+    case ColliderShape::Mesh:
+        break;
     }
     return 0.f;
 }
 
-bool sphereTouches(const ColliderRec& c, const btTransform& shapeWorld, const btVector3& centre, float radius) {
-    if (c.type == ColliderShape::Sphere)
-        return (shapeWorld.getOrigin() - centre).length2() <= (radius + c.radius) * (radius + c.radius);
+QueryShape queryShapeOf(const ColliderRec& c) {
+    QueryShape q;
+    q.type = c.type;
+    q.axis = c.axis;
+    if (c.type == ColliderShape::Box) q.extent = toBt(c.size * 0.5f);
+    if (c.type == ColliderShape::Sphere || c.type == ColliderShape::Capsule)
+        q.extent = btVector3(c.radius, c.type == ColliderShape::Capsule ? 0.5f * cylinderPart(c) : 0.f, 0);
+    if (c.type == ColliderShape::Mesh) q.mesh = c.shape.get();
+    return q;
+}
+
+bool sphereTouches(const QueryShape& s, const btTransform& shapeWorld, const btVector3& centre,
+                   float radius) {
+    if (s.type == ColliderShape::Sphere) {
+        const float reach = radius + s.extent.x();
+        return (shapeWorld.getOrigin() - centre).length2() <= reach * reach;
+    }
     const btVector3 local = shapeWorld.invXform(centre);
-    switch (c.type) {
-    case ColliderShape::Sphere: break;
+    switch (s.type) {
+    case ColliderShape::Sphere:
+        break;
     case ColliderShape::Box: {
-        btVector3 half = toBt(c.size * 0.5f);
+        const btVector3& half = s.extent;
         btVector3 q(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
                     std::clamp(local.z(), -half.z(), half.z()));
         return (q - local).length2() <= radius * radius;
     }
     case ColliderShape::Capsule: {
-        btVector3 tip = axisVector(c.axis) * (0.5f * cylinderPart(c));
-        float reach = radius + c.radius;
+        btVector3 tip = axisVector(s.axis) * s.extent.y();
+        float reach = radius + s.extent.x();
         return (closestOnSegment(local, -tip, tip) - local).length2() <= reach * reach;
     }
     case ColliderShape::Mesh: {
-        auto* mesh = static_cast<const btBvhTriangleMeshShape*>(c.shape.get());
+        auto* mesh = static_cast<const btBvhTriangleMeshShape*>(s.mesh);
         TriangleProbe probe;
         probe.centre = local;
         probe.radius2 = radius * radius;

@@ -1,6 +1,8 @@
 #pragma once
 // Private to platform/physics: Bullet shapes for colliders, their sizes for continuous
 // collision detection, and the exact sphere test behind overlap queries.
+#include "platform/physics/PhysicsTypes.h"
+
 #include <LinearMath/btTransform.h>
 
 #include <memory>
@@ -11,6 +13,15 @@ namespace tf {
 
 struct ColliderRec;
 
+/// What the exact overlap test needs of a shape, copied next to its collision object so a
+/// query reads nothing else.
+struct QueryShape {
+    ColliderShape type = ColliderShape::Box;
+    Axis axis = Axis::Y;
+    btVector3 extent{0, 0, 0}; // box: half size; sphere and capsule: (radius, half segment, 0)
+    const btCollisionShape* mesh = nullptr;
+};
+
 /// Builds the collider's Bullet shape from its box, sphere or capsule settings (meshes are
 /// built when added). Sizes are already validated.
 std::unique_ptr<btCollisionShape> makeConvexShape(const ColliderRec& c);
@@ -19,7 +30,8 @@ btTransform centreOffset(const ColliderRec& c);
 /// Half the collider's thinnest extent: how far it may move in a step before it could
 /// pass through something.
 float innerRadius(const ColliderRec& c);
-/// True when the collider's shape, placed at `shapeWorld`, touches the sphere.
-bool sphereTouches(const ColliderRec& c, const btTransform& shapeWorld, const btVector3& centre, float radius);
+QueryShape queryShapeOf(const ColliderRec& c);
+/// True when the shape, placed at `shapeWorld`, touches the sphere.
+bool sphereTouches(const QueryShape& s, const btTransform& shapeWorld, const btVector3& centre, float radius);
 
 } // namespace tf

@@ -18,7 +18,9 @@ ColliderRec* colliderOf(const btCollisionObject* o, int childIndex) {
     return info->body->children[size_t(childIndex)];
 }
 
-uint64_t pairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
+uint64_t pairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
 
 btVector3 velocityAsMet(const BodyRec* b) {
     if (!b) return {0, 0, 0};
@@ -65,8 +67,10 @@ void ContactTracker::update(btDispatcher& dispatcher) {
     for (size_t i = 0; i < candidates_.size();) {
         size_t j = i;
         const uint64_t key = candidates_[i].key;
-        while (j < candidates_.size() && candidates_[j].key == key) ++j;
-        while (was != touching_.end() && *was < key) ++was;
+        while (j < candidates_.size() && candidates_[j].key == key)
+            ++j;
+        while (was != touching_.end() && *was < key)
+            ++was;
         next_.push_back(key);
         if (was == touching_.end() || *was != key) report(&candidates_[i], &candidates_[0] + j);
         i = j;

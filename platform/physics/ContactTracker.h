@@ -30,8 +30,8 @@ class ContactTracker {
 
   private:
     struct Candidate {
-        uint64_t key;      // lower collider index << 32 | higher
-        int order;         // manifold index, so ties sort the same every run
+        uint64_t key; // lower collider index << 32 | higher
+        int order;    // manifold index, so ties sort the same every run
         const btPersistentManifold* manifold;
     };
     void report(const Candidate* first, const Candidate* last);

@@ -9,7 +9,9 @@ PhysicsLayers::PhysicsLayers() {
     names_[0] = "Default";
 }
 
-void PhysicsLayers::setNames(const std::array<std::string, kCount>& names) { names_ = names; }
+void PhysicsLayers::setNames(const std::array<std::string, kCount>& names) {
+    names_ = names;
+}
 
 const std::string& PhysicsLayers::name(int layer) const {
     static const std::string none;
@@ -34,13 +36,15 @@ uint32_t PhysicsLayers::addBit(std::string_view name) const {
 
 uint32_t PhysicsLayers::mask(std::initializer_list<std::string_view> names) const {
     uint32_t m = 0;
-    for (std::string_view n : names) m |= addBit(n);
+    for (std::string_view n : names)
+        m |= addBit(n);
     return m;
 }
 
 uint32_t PhysicsLayers::mask(const std::vector<std::string>& names) const {
     uint32_t m = 0;
-    for (const std::string& n : names) m |= addBit(n);
+    for (const std::string& n : names)
+        m |= addBit(n);
     return m;
 }
 

@@ -52,7 +52,9 @@ constexpr BodyConstraints operator|(BodyConstraints a, BodyConstraints b) {
 constexpr BodyConstraints operator&(BodyConstraints a, BodyConstraints b) {
     return BodyConstraints(uint32_t(a) & uint32_t(b));
 }
-constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) { return (uint32_t(set) & uint32_t(flag)) != 0; }
+constexpr bool hasFlag(BodyConstraints set, BodyConstraints flag) {
+    return (uint32_t(set) & uint32_t(flag)) != 0;
+}
 
 enum class Axis { X, Y, Z };
 

@@ -11,12 +11,15 @@ namespace tf {
 
 namespace {
 
-bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 /// The world-frame inertia tensor times a vector (zero on axes Bullet treats as infinite).
 btVector3 inertiaTimes(const btRigidBody& rb, const btVector3& v) {
     const btVector3 inv = rb.getInvInertiaDiagLocal();
-    const btVector3 diag(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0, inv.z() > 0 ? 1 / inv.z() : 0);
+    const btVector3 diag(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                         inv.z() > 0 ? 1 / inv.z() : 0);
     const btMatrix3x3& r = rb.getWorldTransform().getBasis();
     return r * (diag * (r.transpose() * v));
 }
@@ -42,7 +45,9 @@ void PhysicsWorld::setGravity(const vec3& g) {
     }
 }
 
-vec3 PhysicsWorld::gravity() const { return toGlm(impl_->gravity); }
+vec3 PhysicsWorld::gravity() const {
+    return toGlm(impl_->gravity);
+}
 
 void PhysicsWorld::step(float dt) {
     if (!(dt > 0.f) || !std::isfinite(dt)) return;
@@ -51,6 +56,13 @@ void PhysicsWorld::step(float dt) {
         w.lastDt = dt;
         for (auto& b : w.bodies)
             if (b->alive) w.updateDamping(*b);
+    }
+    // Bullet's broadphase tree only mends itself a little each step; after a scene load or a
+    // wave of spawns, rebuild it whole so queries and pair finding walk a balanced tree.
+    const size_t objects = size_t(w.world.getNumCollisionObjects());
+    if (w.treeChurn >= 64 && w.treeChurn * 4 >= objects) {
+        w.broadphase.optimize();
+        w.treeChurn = 0;
     }
     for (auto& b : w.bodies) {
         if (!b->inWorld || b->kinematic) continue;
@@ -62,13 +74,18 @@ void PhysicsWorld::step(float dt) {
     for (auto& b : w.bodies) {
         if (!b->inWorld) continue;
         if (w.sweptByUs(*b)) w.sweepCompound(*b);
+        if (!b->kinematic && b->rb->isActive()) w.keepBoxed(*b->rb);
         w.syncTriggers(*b);
     }
     w.tracker.update(w.dispatcher);
 }
 
-const std::vector<ContactEvent>& PhysicsWorld::contactEvents() const { return impl_->tracker.contacts(); }
-const std::vector<ContactEvent>& PhysicsWorld::triggerEvents() const { return impl_->tracker.triggers(); }
+const std::vector<ContactEvent>& PhysicsWorld::contactEvents() const {
+    return impl_->tracker.contacts();
+}
+const std::vector<ContactEvent>& PhysicsWorld::triggerEvents() const {
+    return impl_->tracker.triggers();
+}
 
 // --- Layers --------------------------------------------------------------------------------
 
@@ -89,14 +106,24 @@ void refreshAllFilters(PhysicsWorld::Impl& w) {
 
 } // namespace
 
-void PhysicsWorld::setLayerNames(const std::array<std::string, 32>& names) { impl_->layers.setNames(names); }
-int PhysicsWorld::layerIndex(std::string_view name) const { return impl_->layers.index(name); }
+void PhysicsWorld::setLayerNames(const std::array<std::string, 32>& names) {
+    impl_->layers.setNames(names);
+}
+int PhysicsWorld::layerIndex(std::string_view name) const {
+    return impl_->layers.index(name);
+}
 uint32_t PhysicsWorld::layerMask(std::initializer_list<std::string_view> names) const {
     return impl_->layers.mask(names);
 }
-uint32_t PhysicsWorld::layerMask(const std::vector<std::string>& names) const { return impl_->layers.mask(names); }
-bool PhysicsWorld::layersCollide(int a, int b) const { return impl_->layers.collide(a, b); }
-const PhysicsLayers& PhysicsWorld::layers() const { return impl_->layers; }
+uint32_t PhysicsWorld::layerMask(const std::vector<std::string>& names) const {
+    return impl_->layers.mask(names);
+}
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return impl_->layers.collide(a, b);
+}
+const PhysicsLayers& PhysicsWorld::layers() const {
+    return impl_->layers;
+}
 
 void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     if (impl_->layers.collide(a, b) == collide) return;
@@ -162,8 +189,12 @@ void PhysicsWorld::destroyBody(BodyId id) {
     --w.liveBodies;
 }
 
-bool PhysicsWorld::contains(BodyId id) const { return impl_->body(id) != nullptr; }
-size_t PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
+bool PhysicsWorld::contains(BodyId id) const {
+    return impl_->body(id) != nullptr;
+}
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->liveBodies;
+}
 
 void PhysicsWorld::setBodyEnabled(BodyId id, bool enabled) {
     BodyRec* b = impl_->body(id);
@@ -345,10 +376,18 @@ void PhysicsWorld::addForce(BodyId id, const vec3& force, ForceMode mode) {
     btRigidBody& rb = *b->rb;
     const btVector3 f = toBt(force);
     switch (mode) {
-    case ForceMode::Force: rb.applyCentralForce(f); break;
-    case ForceMode::Acceleration: rb.applyCentralForce(f * b->mass); break;
-    case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
+    case ForceMode::Force:
+        rb.applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyCentralForce(f * b->mass);
+        break;
+    case ForceMode::Impulse:
+        rb.applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor());
+        break;
     }
     rb.activate(true);
 }
@@ -365,9 +404,15 @@ void PhysicsWorld::addTorque(BodyId id, const vec3& torque, ForceMode mode) {
     btRigidBody& rb = *b->rb;
     const btVector3 t = toBt(torque);
     switch (mode) {
-    case ForceMode::Force: rb.applyTorque(t); break;
-    case ForceMode::Acceleration: rb.applyTorque(inertiaTimes(rb, t)); break;
-    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+        rb.applyTorque(t);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyTorque(inertiaTimes(rb, t));
+        break;
+    case ForceMode::Impulse:
+        rb.applyTorqueImpulse(t);
+        break;
     case ForceMode::VelocityChange:
         rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor());
         break;

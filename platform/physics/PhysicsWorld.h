@@ -34,8 +34,10 @@ class PhysicsWorld {
     /// then works out which collider pairs began touching. A dt <= 0 does nothing.
     void step(float dt);
     /// Pairs of solid colliders that began touching in the last step, each once, ordered by
-    /// (colliderA, colliderB). A pair stays "touching" until its shapes part, so a body
-    /// resting on the ground reports one event, not one per step.
+    /// (colliderA, colliderB). A pair counts as touching from the step its shapes come within
+    /// Bullet's contact threshold (about 2% of the smaller shape's size) until they part by
+    /// more than that, so a body resting on the ground reports one event, not one per step.
+    /// A collider or body that leaves the simulation drops its pairs: coming back reports anew.
     const std::vector<ContactEvent>& contactEvents() const;
     /// Same, for pairs where at least one collider is a trigger.
     const std::vector<ContactEvent>& triggerEvents() const;
@@ -112,8 +114,8 @@ class PhysicsWorld {
     ColliderId addBox(const ColliderDesc& desc, const vec3& size, const vec3& centre = vec3(0.f));
     ColliderId addSphere(const ColliderDesc& desc, float radius, const vec3& centre = vec3(0.f));
     /// `height` is end to end, caps included (a height below 2 * radius gives a sphere).
-    ColliderId addCapsule(const ColliderDesc& desc, float radius, float height, const vec3& centre = vec3(0.f),
-                          Axis direction = Axis::Y);
+    ColliderId addCapsule(const ColliderDesc& desc, float radius, float height,
+                          const vec3& centre = vec3(0.f), Axis direction = Axis::Y);
     /// A triangle mesh (three indices per triangle, vertices in the collider's frame). Meshes
     /// are static only: one given a body stays in the world where the body was, with a warning.
     ColliderId addMesh(const ColliderDesc& desc, const std::vector<vec3>& vertices,

@@ -58,13 +58,24 @@ void reshape(PhysicsWorld::Impl& w, ColliderRec& c) {
     shape->setUserPointer(&c);
     BodyRec* owner = w.ownerOf(c);
     if (c.ownObject()) {
-        const bool was = c.inWorld;
-        if (was) w.removeColliderObject(c);
+        if (c.inWorld) {
+            w.wakeAround(*c.object);
+            w.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(),
+                                                                        &w.dispatcher);
+        }
         c.shape.swap(shape);
-        if (was) w.syncColliderMembership(c);
+        c.query = queryShapeOf(c);
+        w.updateColliderInfo(c);
+        if (c.object) c.object->setCollisionShape(c.shape.get());
+        if (c.inWorld) {
+            c.object->setWorldTransform(w.shapeWorld(c));
+            w.world.updateSingleAabb(c.object.get());
+            w.wakeAround(*c.object);
+        }
     } else {
-        if (owner->inWorld) w.removeBodyObject(*owner);
+        // The old shape lives until the body has been rebuilt without it.
         c.shape.swap(shape);
+        c.query = queryShapeOf(c);
         w.rebuildBody(*owner);
     }
 }
@@ -101,6 +112,7 @@ ColliderRec& begin(PhysicsWorld::Impl& w, const ColliderDesc& desc, ColliderShap
 ColliderId finish(PhysicsWorld::Impl& w, ColliderRec& c) {
     if (!c.shape) c.shape = makeConvexShape(c);
     c.shape->setUserPointer(&c);
+    c.query = queryShapeOf(c);
     attach(w, c);
     return c.id();
 }
@@ -169,8 +181,12 @@ void PhysicsWorld::destroyCollider(ColliderId id) {
     impl_->releaseCollider(*c);
 }
 
-bool PhysicsWorld::contains(ColliderId id) const { return impl_->collider(id) != nullptr; }
-size_t PhysicsWorld::colliderCount() const { return impl_->liveColliders; }
+bool PhysicsWorld::contains(ColliderId id) const {
+    return impl_->collider(id) != nullptr;
+}
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->liveColliders;
+}
 
 void PhysicsWorld::setBox(ColliderId id, const vec3& size, const vec3& centre) {
     ColliderRec* c = shaped(*impl_, id, ColliderShape::Box, "setBox");

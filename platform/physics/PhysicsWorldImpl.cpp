@@ -12,7 +12,6 @@ namespace tf {
 
 namespace {
 
-constexpr int kAllFilter = btBroadphaseProxy::AllFilter;
 // Below these speeds (m/s, rad/s) for two seconds a body falls asleep. Lower than Bullet's
 // own so that slow slides and rolls play out as players expect.
 constexpr float kSleepLinear = 0.1f;
@@ -25,6 +24,14 @@ bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* b = static_cast<const ColliderRec*>(s1->getUserPointer());
     if (!a || !b || a->world != b->world) return true;
     return a->world->layers.collide(int(a->layer), int(b->layer));
+}
+
+uint32_t proxyGroupOf(const ObjectInfo& info) {
+    using namespace proxygroup;
+    const ColliderRec* c = info.collider;
+    if (!c || info.id.index > kMaxSlot) return kCompound;
+    return (info.trigger ? kTrigger : 0u) | (info.dynamic ? kDynamic : 0u) |
+           ((info.id.index + 1) << kSlotShift) | (c->layer & kLayer);
 }
 
 bool isIdentity(const btTransform& t) {
@@ -57,7 +64,8 @@ struct CompoundSweep : btCollisionWorld::ClosestConvexResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return o != me && o->hasContactResponse() &&
-               filter->needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(me)->getBroadphaseHandle());
+               filter->needBroadphaseCollision(proxy,
+                                               const_cast<btCollisionObject*>(me)->getBroadphaseHandle());
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitCollisionObject == me || !r.m_hitCollisionObject->hasContactResponse()) return 1.f;
@@ -88,6 +96,12 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    using namespace proxygroup;
+    const uint32_t g0 = uint32_t(p0->m_collisionFilterGroup), g1 = uint32_t(p1->m_collisionFilterGroup);
+    if (!((g0 | g1) & (kCompound | kTrigger))) {
+        // Two single solid shapes never share a body: layers and motion decide, from the proxies.
+        return layers.collide(int(layer(g0)), int(layer(g1))) && ((g0 | g1) & kDynamic);
+    }
     const ObjectInfo* a = infoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const ObjectInfo* b = infoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b)
@@ -139,9 +153,12 @@ ColliderRec& PhysicsWorld::Impl::newCollider() {
     } else {
         index = uint32_t(colliders.size());
         colliders.push_back(std::make_unique<ColliderRec>());
+        colliderGens.push_back(0);
+        queryTable.emplace_back();
     }
     ColliderRec& c = *colliders[index];
     uint32_t gen = c.gen + 1 == 0 ? 1 : c.gen + 1;
+    colliderGens[index] = gen;
     c = ColliderRec{};
     c.index = index;
     c.gen = gen;
@@ -160,7 +177,9 @@ void PhysicsWorld::Impl::releaseCollider(ColliderRec& c) {
     --liveColliders;
 }
 
-btTransform PhysicsWorld::Impl::shapeLocal(const ColliderRec& c) const { return c.pose * centreOffset(c); }
+btTransform PhysicsWorld::Impl::shapeLocal(const ColliderRec& c) const {
+    return c.pose * centreOffset(c);
+}
 
 btTransform PhysicsWorld::Impl::shapeWorld(const ColliderRec& c) const {
     const BodyRec* owner = ownerOf(c);
@@ -168,7 +187,12 @@ btTransform PhysicsWorld::Impl::shapeWorld(const ColliderRec& c) const {
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
-    if (b.inWorld) removeBodyObject(b);
+    const ObjectInfo before = b.info;
+    // Bullet's pair algorithms are made for the old shape: drop them, keep the pairs.
+    if (b.inWorld) {
+        wakeAround(*b.rb);
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(), &dispatcher);
+    }
     b.children.clear();
     for (uint32_t ci : b.colliders) {
         ColliderRec& c = *colliders[ci];
@@ -180,7 +204,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
         shape = b.children[0]->shape.get();
     } else if (!b.children.empty()) {
         compound = std::make_unique<btCompoundShape>(b.children.size() > 4, int(b.children.size()));
-        for (ColliderRec* c : b.children) compound->addChildShape(shapeLocal(*c), c->shape.get());
+        for (ColliderRec* c : b.children)
+            compound->addChildShape(shapeLocal(*c), c->shape.get());
         shape = compound.get();
     }
     b.rb->setCollisionShape(shape);
@@ -188,7 +213,15 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
     updateBodyInfo(b);
     updateMass(b);
     updateCcd(b);
-    syncBodyMembership(b);
+    if (!b.inWorld) {
+        syncBodyMembership(b);
+        return;
+    }
+    world.updateSingleAabb(b.rb.get());
+    ++treeChurn;
+    if (before.layerBits != b.info.layerBits || before.collideMask != b.info.collideMask) refreshPairs(*b.rb);
+    b.rb->activate(true);
+    wakeAround(*b.rb);
 }
 
 void PhysicsWorld::Impl::updateMass(BodyRec& b) {
@@ -221,7 +254,8 @@ void PhysicsWorld::Impl::updateCcd(BodyRec& b) {
     float r = 0.f;
     if (b.continuous && !b.kinematic && !b.children.empty()) {
         r = innerRadius(*b.children[0]);
-        for (const ColliderRec* c : b.children) r = std::min(r, innerRadius(*c));
+        for (const ColliderRec* c : b.children)
+            r = std::min(r, innerRadius(*c));
     }
     b.rb->setCcdMotionThreshold(r);
     b.rb->setCcdSweptSphereRadius(0.9f * r);
@@ -276,6 +310,7 @@ void PhysicsWorld::Impl::updateBodyInfo(BodyRec& b) {
     info.collider = b.children.size() == 1 && b.rb->getCollisionShape() == b.children[0]->shape.get()
                         ? b.children[0]
                         : nullptr;
+    if (info.collider) info.id = info.collider->id();
     info.layerBits = 0;
     info.collideMask = 0;
     for (const ColliderRec* c : b.children) {
@@ -284,7 +319,7 @@ void PhysicsWorld::Impl::updateBodyInfo(BodyRec& b) {
     }
     info.trigger = false;
     info.dynamic = !b.kinematic;
-    b.rb->setUserPointer(&info);
+    stamp(*b.rb, info);
 }
 
 void PhysicsWorld::Impl::updateColliderInfo(ColliderRec& c) {
@@ -294,12 +329,14 @@ void PhysicsWorld::Impl::updateColliderInfo(ColliderRec& c) {
     c.info.collideMask = layers.row(int(c.layer));
     c.info.trigger = c.trigger;
     c.info.dynamic = false;
+    c.info.id = c.id();
+    if (c.object) stamp(*c.object, c.info);
 }
 
 void PhysicsWorld::Impl::syncBodyMembership(BodyRec& b) {
     const bool want = b.alive && b.enabled;
     if (want && !b.inWorld) {
-        world.addRigidBody(b.rb.get(), kAllFilter, kAllFilter);
+        world.addRigidBody(b.rb.get(), int(proxyGroupOf(b.info)), -1);
         if (b.kinematic) {
             b.rb->forceActivationState(DISABLE_DEACTIVATION);
         } else {
@@ -308,6 +345,7 @@ void PhysicsWorld::Impl::syncBodyMembership(BodyRec& b) {
         }
         b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
         b.inWorld = true;
+        ++treeChurn;
         wakeAround(*b.rb);
     } else if (!want && b.inWorld) {
         removeBodyObject(b);
@@ -323,17 +361,18 @@ void PhysicsWorld::Impl::syncColliderMembership(ColliderRec& c) {
     if (want && !c.inWorld) {
         if (!c.object) c.object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *c.object;
-        o.setUserPointer(&c.info);
         o.setCollisionShape(c.shape.get());
+        stamp(o, c.info);
         int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o.setCollisionFlags(flags);
         o.setWorldTransform(shapeWorld(c));
-        world.addCollisionObject(&o, kAllFilter, kAllFilter);
+        world.addCollisionObject(&o, int(proxyGroupOf(c.info)), -1);
         // A trigger on a body is checked every step; a static object only when a body is awake
         // beside it.
         o.forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         c.inWorld = true;
+        ++treeChurn;
         wakeAround(o);
     } else if (!want && c.inWorld) {
         removeColliderObject(c);
@@ -363,8 +402,20 @@ void PhysicsWorld::Impl::syncTriggers(BodyRec& b) {
     }
 }
 
+void PhysicsWorld::Impl::keepBoxed(btRigidBody& rb) {
+    const btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
+    const btVector3 &boxLo = proxy->m_aabbMin, &boxHi = proxy->m_aabbMax;
+    if (lo.x() < boxLo.x() || lo.y() < boxLo.y() || lo.z() < boxLo.z() || hi.x() > boxHi.x() ||
+        hi.y() > boxHi.y() || hi.z() > boxHi.z())
+        world.updateSingleAabb(&rb);
+}
+
 void PhysicsWorld::Impl::forgetPairs(const BodyRec& b) {
-    for (uint32_t ci : b.colliders) tracker.forget(ci);
+    for (uint32_t ci : b.colliders)
+        tracker.forget(ci);
 }
 
 void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
@@ -375,8 +426,33 @@ void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
     broadphase.aabbTest(lo - pad, hi + pad, cb);
 }
 
-void PhysicsWorld::Impl::refreshPairs(btCollisionObject& o) {
-    if (o.getBroadphaseHandle()) world.refreshBroadphaseProxy(&o);
+void PhysicsWorld::Impl::stamp(btCollisionObject& o, const ObjectInfo& info) {
+    o.setUserPointer(const_cast<ObjectInfo*>(&info));
+    if (btBroadphaseProxy* p = o.getBroadphaseHandle()) {
+        p->m_collisionFilterGroup = int(proxyGroupOf(info));
+        p->m_collisionFilterMask = -1;
+    }
+    if (info.collider) queryTable[info.collider->index] = {info.collider->query, &o};
 }
 
+void PhysicsWorld::Impl::refreshPairs(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    cache->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    // Pair again with every proxy whose broadphase volume meets this one's, as the broadphase
+    // itself would; the pair cache runs each through the filter.
+    struct Repair : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self;
+        btOverlappingPairCache* cache;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } repair;
+    repair.self = proxy;
+    repair.cache = cache;
+    const btDbvtVolume& volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+    broadphase.aabbTest(volume.Mins(), volume.Maxs(), repair);
+}
 } // namespace tf

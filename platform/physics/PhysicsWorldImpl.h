@@ -6,6 +6,7 @@
 // a compound of them. Static colliders and triggers are btCollisionObjects of their own;
 // a trigger on a body follows it after every step. Every collision object's user pointer is
 // an ObjectInfo, which the pair filter, the contact tracker and the queries read.
+#include "platform/physics/ColliderShapes.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -32,7 +33,25 @@ struct ObjectInfo {
     uint32_t collideMask = 0;        // layers that any of them touch
     bool trigger = false;
     bool dynamic = false; // a dynamic body's own shape
+    ColliderId id;        // of the only collider
 };
+
+/// Every broadphase proxy's filter group says what queries and the pair filter need without
+/// visiting the object: bits 0-4 the layer of its only collider, bits 5-28 that collider's
+/// slot + 1, bit 29 set for a dynamic body's own shape, bit 30 for a trigger, bit 31 when there
+/// is no single collider (a compound body: read its info). Filter masks are all ones; the pair
+/// filter (which Bullet's own sweeps consult as well) does the real filtering.
+namespace proxygroup {
+constexpr uint32_t kLayer = 31u, kSlotShift = 5, kSlotBits = ((1u << 24) - 1) << kSlotShift;
+constexpr uint32_t kDynamic = 1u << 29, kTrigger = 1u << 30, kCompound = 1u << 31;
+constexpr uint32_t kMaxSlot = (1u << 24) - 2;
+inline uint32_t layer(uint32_t g) {
+    return g & kLayer;
+}
+inline uint32_t slot(uint32_t g) {
+    return ((g & kSlotBits) >> kSlotShift) - 1;
+}
+} // namespace proxygroup
 
 struct ColliderRec {
     uint32_t index = 0;
@@ -48,8 +67,9 @@ struct ColliderRec {
     Axis axis = Axis::Y;
     std::unique_ptr<btTriangleMesh> meshData;
     std::unique_ptr<btCollisionShape> shape;
+    QueryShape query;
 
-    uint32_t body = kNoSlot; // body slot, or kNoSlot when static
+    uint32_t body = kNoSlot;                       // body slot, or kNoSlot when static
     btTransform pose = btTransform::getIdentity(); // relative to the body, or in the world
     bool trigger = false;
     bool enabled = true;
@@ -100,7 +120,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     BodyRec* body(BodyId id) const;
     ColliderRec* collider(ColliderId id) const;
-    BodyRec* ownerOf(const ColliderRec& c) const { return c.body == kNoSlot ? nullptr : bodies[c.body].get(); }
+    BodyRec* ownerOf(const ColliderRec& c) const {
+        return c.body == kNoSlot ? nullptr : bodies[c.body].get();
+    }
 
     BodyRec& newBody();
     ColliderRec& newCollider();
@@ -133,11 +155,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void removeBodyObject(BodyRec& b);
     void removeColliderObject(ColliderRec& c);
     void syncTriggers(BodyRec& b);
+    /// Bullet boxes a body where a step began and where it predicted it to go, but the solver
+    /// may send it elsewhere: re-box it when it left its box, so queries between steps find it.
+    void keepBoxed(btRigidBody& rb);
     void forgetPairs(const BodyRec& b);
     /// Wakes every body near the object (something it leaned on moved or left).
     void wakeAround(const btCollisionObject& o);
-    /// Re-runs the pair filter for one object after its filter data changed.
+    /// Re-runs the pair filter for one object after its filter data changed (in place: the
+    /// proxy stays, so nothing is reallocated).
     void refreshPairs(btCollisionObject& o);
+    /// Points the object at its info, stamps its proxy (see proxygroup) and files its only
+    /// collider in the query table.
+    void stamp(btCollisionObject& o, const ObjectInfo& info);
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -149,21 +178,40 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     PhysicsLayers layers;
     btVector3 gravity{0.f, -9.81f, 0.f};
     float lastDt = 0.02f; // damping is set up for this step length
+    // Broadphase insertions and reshapes since its tree was last rebuilt (see step).
+    size_t treeChurn = 0;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<uint32_t> freeBodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<uint32_t> freeColliders;
+    // By collider slot, so that queries name colliders and test their shapes without visiting
+    // their records: the generation, and for a collider that is its object's only one, the
+    // shape and the object (whose transform places it).
+    struct QueryEntry {
+        QueryShape shape;
+        const btCollisionObject* object = nullptr;
+    };
+    std::vector<uint32_t> colliderGens;
+    std::vector<QueryEntry> queryTable;
     size_t liveBodies = 0;
     size_t liveColliders = 0;
 
     ContactTracker tracker;
 };
 
-inline btVector3 toBt(const vec3& v) { return {v.x, v.y, v.z}; }
-inline vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 toBt(const vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline quat toGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 /// A zero or non-finite rotation reads as none, so bad input never poisons the world.
 inline btTransform toBt(const vec3& p, const quat& r) {
     float len = glm::length(r);
@@ -171,7 +219,9 @@ inline btTransform toBt(const vec3& p, const quat& r) {
     bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     return btTransform(toBt(q), finite ? toBt(p) : btVector3(0, 0, 0));
 }
-inline Pose toPose(const btTransform& t) { return {toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
+inline Pose toPose(const btTransform& t) {
+    return {toGlm(t.getOrigin()), toGlm(t.getRotation())};
+}
 
 inline const ObjectInfo* infoOf(const btCollisionObject* o) {
     return o ? static_cast<const ObjectInfo*>(o->getUserPointer()) : nullptr;

@@ -10,7 +10,9 @@ namespace tf {
 
 namespace {
 
-bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool accepts(const ColliderRec& c, uint32_t mask, bool triggers) {
     return ((mask >> c.layer) & 1u) && (triggers || !c.trigger);
@@ -24,8 +26,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
+        if (!(group & proxygroup::kCompound))
+            return ((mask >> proxygroup::layer(group)) & 1u) && (triggers || !(group & proxygroup::kTrigger));
         const ObjectInfo* info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return info && (info->layerBits & mask) && (triggers || !info->trigger);
+        return info && (info->layerBits & mask);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -34,41 +39,76 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (info && !c && info->body && r.m_localShapeInfo) {
             // A compound body: Bullet names the child in the triangle index.
             const int child = r.m_localShapeInfo->m_triangleIndex;
-            if (child >= 0 && size_t(child) < info->body->children.size()) c = info->body->children[size_t(child)];
+            if (child >= 0 && size_t(child) < info->body->children.size())
+                c = info->body->children[size_t(child)];
         }
         if (!c || !accepts(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
 
-/// Runs the exact test on each broadphase candidate as it comes, keeping collider slots.
+/// Judges broadphase candidates by their boxes first, so most need nothing more: a box out of
+/// the sphere's reach is out, a box wholly inside it holds a shape that touches it. Only the
+/// rest get the exact test. A single collider's layer, slot and trigger flag are read off the
+/// proxy (see proxygroup), so most candidates cost no more than the broadphase itself.
 struct OverlapCallback : btBroadphaseAabbCallback {
     const PhysicsWorld::Impl* world = nullptr;
-    std::vector<uint32_t>* found = nullptr;
+    std::vector<uint32_t>* found = nullptr;   // collider slots
+    std::vector<uint32_t>* pending = nullptr; // slots for the exact test
     btVector3 centre;
     float radius = 0;
     uint32_t mask = ~0u;
     bool triggers = false;
 
     bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ObjectInfo* info = infoOf(o);
-        if (!info || !(info->layerBits & mask) || (info->trigger && !triggers)) return true;
-        if (const ColliderRec* c = info->collider) {
-            if (accepts(*c, mask, triggers) && sphereTouches(*c, o->getWorldTransform(), centre, radius))
-                found->push_back(c->index);
+        const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
+        const bool single = !(group & proxygroup::kCompound);
+        if (single &&
+            (!((mask >> proxygroup::layer(group)) & 1u) || ((group & proxygroup::kTrigger) && !triggers)))
+            return true;
+        // Nearest and farthest points of the box from the centre, without branches.
+        const float* lo = proxy->m_aabbMin.m_floats;
+        const float* hi = proxy->m_aabbMax.m_floats;
+        const float* c = centre.m_floats;
+        const float lx = lo[0] - c[0], ly = lo[1] - c[1], lz = lo[2] - c[2];
+        const float hx = hi[0] - c[0], hy = hi[1] - c[1], hz = hi[2] - c[2];
+        const float nx = std::max(lx, 0.f) + std::min(hx, 0.f), ny = std::max(ly, 0.f) + std::min(hy, 0.f),
+                    nz = std::max(lz, 0.f) + std::min(hz, 0.f);
+        const float fx = std::max(-lx, hx), fy = std::max(-ly, hy), fz = std::max(-lz, hz);
+        const float near2 = nx * nx + ny * ny + nz * nz, far2 = fx * fx + fy * fy + fz * fz;
+        const float r2 = radius * radius;
+        if (near2 > r2) return true;
+        const bool inside = far2 <= r2;
+
+        if (single) {
+            const uint32_t slot = proxygroup::slot(group);
+            if (inside) {
+                found->push_back(slot);
+            } else {
+                // Tested after the walk, with the transform fetched meanwhile.
+                const char* t =
+                    reinterpret_cast<const char*>(&world->queryTable[slot].object->getWorldTransform());
+                __builtin_prefetch(t);
+                __builtin_prefetch(t + sizeof(btTransform) - 1);
+                pending->push_back(slot);
+            }
             return true;
         }
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // A compound body: each solid collider on its own.
+        const ObjectInfo* info = infoOf(o);
+        if (!info || !info->body) return true;
         const btTransform& t = o->getWorldTransform();
         for (const ColliderRec* c : info->body->children)
-            if (accepts(*c, mask, triggers) && sphereTouches(*c, t * world->shapeLocal(*c), centre, radius))
+            if (accepts(*c, mask, triggers) &&
+                (inside || sphereTouches(c->query, t * world->shapeLocal(*c), centre, radius)))
                 found->push_back(c->index);
         return true;
     }
@@ -76,7 +116,8 @@ struct OverlapCallback : btBroadphaseAabbCallback {
 
 uint64_t mix(uint64_t h, const void* data, size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 
@@ -119,20 +160,43 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const vec3& centre, float ra
     std::vector<ColliderId> out;
     if (!finite(centre) || !(radius >= 0.f) || !std::isfinite(radius) || layerMask == 0) return out;
     const Impl& w = *impl_;
-    thread_local std::vector<uint32_t> found;
+    thread_local std::vector<uint32_t> found, pending;
     found.clear();
+    pending.clear();
     OverlapCallback cb;
     cb.world = &w;
     cb.found = &found;
+    cb.pending = &pending;
     cb.centre = toBt(centre);
     cb.radius = radius;
     cb.mask = layerMask;
     cb.triggers = includeTriggers;
     const btVector3 r(radius, radius, radius);
     const_cast<btDbvtBroadphase&>(w.broadphase).aabbTest(cb.centre - r, cb.centre + r, cb);
-    std::sort(found.begin(), found.end());
+    for (uint32_t slot : pending) {
+        const Impl::QueryEntry& e = w.queryTable[slot];
+        if (sphereTouches(e.shape, e.object->getWorldTransform(), cb.centre, radius)) found.push_back(slot);
+    }
+    if (found.empty()) return out;
     out.reserve(found.size());
-    for (uint32_t i : found) out.push_back(w.colliders[i]->id());
+    const auto [lo, hi] = std::minmax_element(found.begin(), found.end());
+    const uint32_t first = *lo / 64, words = *hi / 64 - first + 1;
+    if (words > 4 * found.size()) {
+        std::sort(found.begin(), found.end());
+        for (uint32_t i : found)
+            out.push_back({i, w.colliderGens[i]});
+        return out;
+    }
+    // Dense enough: order the slots through a bitmap instead of sorting them.
+    thread_local std::vector<uint64_t> bits;
+    bits.assign(words, 0);
+    for (uint32_t i : found)
+        bits[i / 64 - first] |= uint64_t(1) << (i % 64);
+    for (uint32_t k = 0; k < words; ++k)
+        for (uint64_t word = bits[k]; word; word &= word - 1) {
+            const uint32_t i = (first + k) * 64 + uint32_t(__builtin_ctzll(word));
+            out.push_back({i, w.colliderGens[i]});
+        }
     return out;
 }
 

@@ -55,21 +55,30 @@ TEST_F(PhysicsBodies, ForceModesGiveTheExpectedVelocity) {
         else
             c.relative ? w.addRelativeForce(b, c.input, c.mode) : w.addForce(b, c.input, c.mode);
         vec3 now = read();
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], c.afterCall[i], 1e-4f) << "axis " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(now[i], c.afterCall[i], 1e-4f) << "axis " << i;
         w.step(kDt);
         now = read();
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], c.afterStep[i], 1e-4f) << "axis " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(now[i], c.afterStep[i], 1e-4f) << "axis " << i;
         w.step(kDt); // continuous modes last one step only
         now = read();
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], c.afterStep[i], 1e-4f) << "axis " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(now[i], c.afterStep[i], 1e-4f) << "axis " << i;
     }
 }
 
 TEST_F(PhysicsBodies, FrozenAxesHoldUnderPushes) {
     const BodyConstraints cases[] = {
-        BodyConstraints::None,           BodyConstraints::FreezePositionX, BodyConstraints::FreezePositionY,
-        BodyConstraints::FreezePositionZ, BodyConstraints::FreezeRotationX, BodyConstraints::FreezeRotationY,
-        BodyConstraints::FreezeRotationZ, BodyConstraints::FreezePosition,  BodyConstraints::FreezeRotation,
+        BodyConstraints::None,
+        BodyConstraints::FreezePositionX,
+        BodyConstraints::FreezePositionY,
+        BodyConstraints::FreezePositionZ,
+        BodyConstraints::FreezeRotationX,
+        BodyConstraints::FreezeRotationY,
+        BodyConstraints::FreezeRotationZ,
+        BodyConstraints::FreezePosition,
+        BodyConstraints::FreezeRotation,
         BodyConstraints::FreezeAll,
     };
     for (BodyConstraints frozen : cases) {
@@ -203,11 +212,13 @@ TEST_F(PhysicsBodies, SleepingBodyWakesForAnythingSetByCode) {
         ColliderDesc cd;
         cd.body = b;
         w.addBox(cd, vec3(1));
-        for (int i = 0; i < 200; ++i) w.step(kDt);
+        for (int i = 0; i < 200; ++i)
+            w.step(kDt);
         ASSERT_TRUE(w.isSleeping(b));
         poke(w, b);
         EXPECT_FALSE(w.isSleeping(b));
-        for (int i = 0; i < 5; ++i) w.step(kDt);
+        for (int i = 0; i < 5; ++i)
+            w.step(kDt);
         EXPECT_GT(w.bodyPose(b).position.y, 0.55f);
     }
 }

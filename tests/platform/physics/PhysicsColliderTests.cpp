@@ -74,14 +74,16 @@ TEST_F(PhysicsColliders, CollidersOfOneBodyMoveWithItAndAnswerForThemselves) {
 
     // Moving a collider on its body reshapes the body.
     world.setColliderPose(left, vec3(-2, 0, 0), quat(1, 0, 0, 0));
-    EXPECT_EQ(world.overlapSphere(world.bodyPose(b).position + vec3(0, 0, 2), 0.1f), std::vector<ColliderId>{left});
+    EXPECT_EQ(world.overlapSphere(world.bodyPose(b).position + vec3(0, 0, 2), 0.1f),
+              std::vector<ColliderId>{left});
     run(50);
     EXPECT_NEAR(world.colliderWorldPose(left).position.y, 0.25f, 0.03f);
 
     // A disabled one is gone from queries while the other stays.
     world.setColliderEnabled(left, false);
     EXPECT_TRUE(world.overlapSphere(world.colliderWorldPose(left).position, 0.1f).empty());
-    EXPECT_EQ(world.overlapSphere(world.colliderWorldPose(right).position, 0.1f), std::vector<ColliderId>{right});
+    EXPECT_EQ(world.overlapSphere(world.colliderWorldPose(right).position, 0.1f),
+              std::vector<ColliderId>{right});
 }
 
 TEST_F(PhysicsColliders, StaticColliderMovedByCodeWakesWhatRestedOnIt) {

@@ -60,6 +60,26 @@ TEST_F(PhysicsLayered, MatrixBlocksContactsAndTriggersBothWays) {
     EXPECT_LT(world.bodyPose(plain).position.y, -0.5f);
 }
 
+TEST_F(PhysicsLayered, PairsAtRestComeBackWhenTheirLayersTouchAgain) {
+    constexpr uint32_t kZone = 3;
+    ColliderId zone = staticBox(vec3(0, 1, 0), vec3(4, 2, 4), kZone, true);
+    BodyId b = body(vec3(0, 0.5f, 0));
+    ColliderId c = box(b);
+    world.setLayersCollide(kProjectile, kZone, false);
+    // The box rests inside the zone and nothing moves far enough to make the broadphase
+    // look for pairs again: coming back is up to the world.
+    EXPECT_EQ(countEvents(20, zone, true), 1);
+    world.setLayersCollide(0, kZone, false);
+    EXPECT_EQ(countEvents(5, zone, true), 0);
+    world.setLayersCollide(0, kZone, true);
+    EXPECT_EQ(countEvents(5, zone, true), 1);
+    world.setColliderLayer(c, kProjectile);
+    EXPECT_EQ(countEvents(5, zone, true), 0);
+    world.setColliderLayer(c, 0);
+    EXPECT_EQ(countEvents(5, zone, true), 1);
+    EXPECT_NEAR(world.bodyPose(b).position.y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsLayered, CollidersOfOneBodyKeepTheirOwnLayers) {
     world.setLayersCollide(kProjectile, kGround, false);
     BodyId b = body(vec3(0, 2, 0));
@@ -122,10 +142,10 @@ TEST_F(PhysicsQueries, OverlapIsExactAndOrderedByHandle) {
         vec3 probe;
         float miss, touch; // radii just short of and just past the shape
     } cases[] = {
-        {"box corner", ColliderShape::Box, {1.5f, 1.5f, 1.5f}, 0.85f, 0.88f},     // corner at 0.866
-        {"sphere", ColliderShape::Sphere, {1.f, 1.f, 0.f}, 0.40f, 0.43f},         // 1.414 - 1
-        {"capsule cap", ColliderShape::Capsule, {1.f, 2.5f, 0.f}, 0.40f, 0.43f},  // cap centre at y 1.5
-        {"turned box", ColliderShape::Box, {1.1f, 0.f, 1.1f}, 0.54f, 0.58f},      // face 1.556 - 1 away
+        {"box corner", ColliderShape::Box, {1.5f, 1.5f, 1.5f}, 0.85f, 0.88f},    // corner at 0.866
+        {"sphere", ColliderShape::Sphere, {1.f, 1.f, 0.f}, 0.40f, 0.43f},        // 1.414 - 1
+        {"capsule cap", ColliderShape::Capsule, {1.f, 2.5f, 0.f}, 0.40f, 0.43f}, // cap centre at y 1.5
+        {"turned box", ColliderShape::Box, {1.1f, 0.f, 1.1f}, 0.54f, 0.58f},     // face 1.556 - 1 away
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,7 +72,8 @@ uint64_t simulate(uint64_t seed) {
             w.addSphere(cd, rng.range(0.2f, 0.6f));
         w.setVelocity(b, vec3(rng.range(-5.f, 5.f), 0, rng.range(-5.f, 5.f)));
     }
-    for (int i = 0; i < 1000; ++i) w.step(kDt);
+    for (int i = 0; i < 1000; ++i)
+        w.step(kDt);
     return w.stateHash();
 }
 

@@ -21,7 +21,8 @@ struct PhysicsTestWorld : ::testing::Test {
     }
 
     void run(int steps) {
-        for (int i = 0; i < steps; ++i) world.step(kDt);
+        for (int i = 0; i < steps; ++i)
+            world.step(kDt);
     }
 
     /// Steps and counts the contact (or trigger) events that name collider c.

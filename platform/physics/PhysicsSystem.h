@@ -1,0 +1,138 @@
+#pragma once
+// The world's physics: owns the simulation the Rigidbody and collider components live in,
+// runs it once per fixed step and tells the components what touched.
+//
+// Each fixed step (after the fixed updates): entities moved by code since the last step are
+// pushed to their bodies and colliders (and settings changed by reflection, layers and
+// scales), the simulation advances one step, dynamic bodies' poses are pulled back into their
+// entities (parents before children), then the step's new contacts and trigger entries are
+// delivered, each pair once per side, to the components of the collider's entity and of its
+// rigid body's entity when that is another one (onContactEnter / onTriggerEnter). A pair is
+// skipped when either collider's component is gone by then.
+//
+// What a side is told (Collision): its own collider, the other collider, the other's
+// Rigidbody (null when static) and their entities, the contact points with normals pointing
+// out of the other collider towards this one, and the relative velocity as the pair met:
+// the other body's velocity minus this one's (how fast the other came at it).
+//
+// Layers: the 32 names, the collision matrix and gravity come from the project settings.
+// Queries see entities where they are now (moves made by code are pushed first) and, like
+// the game expects, include trigger colliders unless told otherwise.
+#include "platform/core/Handle.h"
+#include "platform/core/ProjectSettings.h"
+#include "platform/core/Ref.h"
+#include "platform/core/WorldSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+class World;
+class Entity;
+class Rigidbody;
+class Collider;
+
+/// Every layer.
+inline constexpr LayerMask kAllLayers{~0u};
+
+struct RaycastHit {
+    vec3 point{0.f};
+    vec3 normal{0.f}; // of the surface hit, facing the ray's origin
+    float distance = 0.f;
+    ComponentId collider;
+    ComponentId rigidbody; // null for a static collider
+    EntityId entity;       // the collider's entity
+};
+
+/// Running totals since the system was made.
+struct PhysicsStats {
+    uint64_t steps = 0;
+    uint64_t contacts = 0; // contact pairs that began
+    uint64_t triggers = 0; // trigger pairs that began
+};
+
+class PhysicsSystem : public WorldSystem {
+  public:
+    /// Layers, matrix and gravity from the world's SceneManager when it has one, else defaults.
+    explicit PhysicsSystem(World& world);
+    PhysicsSystem(World& world, const ProjectSettings& project);
+    ~PhysicsSystem() override;
+
+    void applyProject(const ProjectSettings& project);
+    void fixedStep(World& world, float dt) override;
+
+    // --- Queries ---------------------------------------------------------------------------
+    /// The closest collider on the mask's layers hit within maxDistance (the direction need
+    /// not be normalised; a zero one hits nothing).
+    std::optional<RaycastHit> raycast(const vec3& origin, const vec3& direction, float maxDistance = 1e6f,
+                                      LayerMask mask = kAllLayers, bool includeTriggers = true);
+    /// Every collider on the mask's layers touching the sphere, in the engine's order (by
+    /// collider creation slot).
+    std::vector<Collider*> overlapSphere(const vec3& centre, float radius, LayerMask mask = kAllLayers,
+                                         bool includeTriggers = true);
+
+    // --- Layers and settings ---------------------------------------------------------------
+    /// The named layers' bits; an unknown name is logged and adds nothing.
+    LayerMask layerMask(std::initializer_list<std::string_view> names) const;
+    LayerMask layerMask(const std::vector<std::string>& names) const;
+    int nameToLayer(std::string_view name) const; // -1 when unknown
+    const std::string& layerToName(int layer) const;
+    bool layersCollide(int a, int b) const;
+    void setLayersCollide(int a, int b, bool collide);
+    vec3 gravity() const;
+    void setGravity(const vec3& g);
+
+    /// Pushes moves made by code to the simulation now (steps and queries do it themselves).
+    void syncTransforms();
+    /// The simulation's state hash (poses and velocities of every body).
+    uint64_t stateHash() const;
+    const PhysicsStats& stats() const { return stats_; }
+    PhysicsWorld& backend() { return sim_; }
+    const PhysicsWorld& backend() const { return sim_; }
+
+  private:
+    friend class Rigidbody;
+    friend class Collider;
+
+    // Component side (PhysicsSystem.cpp).
+    /// Makes the body if the entity is active; true when it exists afterwards.
+    bool ensureBody(Rigidbody& rb);
+    void bodyEnabled(Rigidbody& rb, bool enabled);
+    void removeBody(Rigidbody& rb);
+    void colliderEnabled(Collider& c);
+    void colliderDisabled(Collider& c);
+    void removeCollider(Collider& c);
+    /// Pushes a collider's layer, trigger flag, owner, pose and shape when they changed;
+    /// `moved` when its entity's transform changed since the last push.
+    void refreshCollider(Collider& c, bool moved);
+    void pushBodySettings(Rigidbody& rb);
+    void placeBody(Rigidbody& rb);
+    /// The Rigidbody a collider belongs to (skipping `leaving`), or null.
+    Rigidbody* ownerOf(const Collider& c, const Rigidbody* leaving = nullptr) const;
+    Rigidbody* bodyOf(const Collider& c) const;
+    Pose colliderPose(const Collider& c, const Rigidbody* owner) const;
+    ColliderDesc colliderDesc(const Collider& c, const Rigidbody* owner) const;
+    void unlinkFromOwner(Collider& c);
+
+    // Step side (PhysicsSystemStep.cpp).
+    void pullBodies();
+    void deliver(const ContactEvent& e, bool trigger);
+    Collider* colliderOf(uint64_t userId) const;
+    void sortBodies();
+
+    World& world_;
+    PhysicsWorld sim_;
+    std::vector<ComponentId> bodies_; // Rigidbodies with a body, parents before children
+    std::vector<ComponentId> colliders_;
+    bool bodiesUnsorted_ = false;
+    PhysicsStats stats_;
+    // The step's events, copied: handlers may change the world while they are delivered.
+    std::vector<ContactEvent> contacts_, triggers_;
+};
+
+} // namespace tf

@@ -1,0 +1,196 @@
+// The PhysicsSystem's step: pushing moves made by code, stepping, pulling bodies back, and
+// delivering the step's contacts and trigger entries; and the queries and layer look-ups.
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tf {
+
+namespace {
+// Rays longer than this lose precision in the broadphase; nothing in a level is further away.
+constexpr float kMaxRay = 1e6f;
+} // namespace
+
+void PhysicsSystem::fixedStep(World&, float dt) {
+    syncTransforms();
+    sim_.step(dt);
+    ++stats_.steps;
+    pullBodies();
+    contacts_ = sim_.contactEvents();
+    triggers_ = sim_.triggerEvents();
+    for (const ContactEvent& e : contacts_) deliver(e, false);
+    for (const ContactEvent& e : triggers_) deliver(e, true);
+}
+
+void PhysicsSystem::syncTransforms() {
+    size_t kept = 0;
+    for (ComponentId id : bodies_) {
+        auto* rb = static_cast<Rigidbody*>(world_.get(id));
+        if (!rb || !rb->body_) {
+            if (rb) rb->listed_ = false;
+            continue;
+        }
+        bodies_[kept++] = id;
+        pushBodySettings(*rb);
+        if (!sim_.bodyEnabled(rb->body_)) continue;
+        if (rb->moving_) sim_.setBodyPose(rb->body_, rb->moveTarget_.position, rb->moveTarget_.rotation);
+        else if (rb->transform().version() != rb->version_) placeBody(*rb);
+    }
+    bodies_.resize(kept);
+
+    kept = 0;
+    for (ComponentId id : colliders_) {
+        auto* c = static_cast<Collider*>(world_.get(id));
+        if (!c || !c->handle_) {
+            if (c) c->listed_ = false;
+            continue;
+        }
+        colliders_[kept++] = id;
+        if (c->isActiveAndEnabled()) refreshCollider(*c, c->transform().version() != c->version_);
+    }
+    colliders_.resize(kept);
+}
+
+void PhysicsSystem::sortBodies() {
+    auto depth = [&](ComponentId id) {
+        auto* rb = static_cast<Rigidbody*>(world_.get(id));
+        return rb ? rb->depth_ : 0;
+    };
+    std::stable_sort(bodies_.begin(), bodies_.end(), [&](ComponentId a, ComponentId b) { return depth(a) < depth(b); });
+    bodiesUnsorted_ = false;
+}
+
+void PhysicsSystem::pullBodies() {
+    // Parents first: placing a parent moves its children's entities with it.
+    if (bodiesUnsorted_) sortBodies();
+    for (ComponentId id : bodies_) {
+        auto* rb = static_cast<Rigidbody*>(world_.get(id));
+        if (!rb || !rb->body_) continue;
+        const bool moved = rb->moving_;
+        rb->moving_ = false;
+        if (!sim_.bodyEnabled(rb->body_) || (rb->pushed_.kinematic && !moved)) continue;
+        Transform& t = rb->transform();
+        const Pose p = sim_.bodyPose(rb->body_);
+        if (p.position == rb->pulled_.position && p.rotation == rb->pulled_.rotation && t.version() == rb->version_)
+            continue; // asleep or resting: leave the entity (and everything that watches it) alone
+        t.setPositionAndRotation(p.position, p.rotation);
+        rb->pulled_ = p;
+        rb->version_ = t.version();
+        // Its colliders' entities moved with it; that is no move of theirs to push.
+        for (ComponentId cid : rb->colliders_)
+            if (auto* c = static_cast<Collider*>(world_.get(cid)); c && c->handle_) c->version_ = c->transform().version();
+    }
+}
+
+Collider* PhysicsSystem::colliderOf(uint64_t userId) const {
+    Component* k = world_.get(ComponentId::unpack(userId));
+    return k && k->type().isA(typeInfoOf<Collider>()) ? static_cast<Collider*>(k) : nullptr;
+}
+
+void PhysicsSystem::deliver(const ContactEvent& e, bool trigger) {
+    Collider* a = colliderOf(e.userIdA);
+    Collider* b = colliderOf(e.userIdB);
+    // A collider whose component went (or whose shape was rebuilt) since the step tells nobody.
+    if (!a || !b || a->handle_ != e.colliderA || b->handle_ != e.colliderB) return;
+    ++(trigger ? stats_.triggers : stats_.contacts);
+    const Rigidbody* bodyA = bodyOf(*a);
+    const Rigidbody* bodyB = bodyOf(*b);
+    const EntityId entityA = a->entity().id(), entityB = b->entity().id();
+    const EntityId ownerA = bodyA ? bodyA->entity().id() : entityA;
+    const EntityId ownerB = bodyB ? bodyB->entity().id() : entityB;
+
+    Collision sideA;
+    sideA.collider = a->id();
+    sideA.otherCollider = b->id();
+    sideA.otherBody = bodyB ? bodyB->id() : ComponentId{};
+    sideA.otherEntity = entityB;
+    sideA.otherBodyEntity = ownerB;
+    sideA.contacts = e.points; // normals from B towards A: out of the other, into this one
+    sideA.relativeVelocity = -e.relativeVelocity;
+
+    Collision sideB;
+    sideB.collider = b->id();
+    sideB.otherCollider = a->id();
+    sideB.otherBody = bodyA ? bodyA->id() : ComponentId{};
+    sideB.otherEntity = entityA;
+    sideB.otherBodyEntity = ownerA;
+    sideB.contacts = e.points;
+    for (ContactPoint& p : sideB.contacts) p.normal = -p.normal;
+    sideB.relativeVelocity = e.relativeVelocity;
+
+    // Entities are looked up again before each delivery: a handler may have destroyed them.
+    auto tell = [&](EntityId entity, EntityId owner, const Collision& c) {
+        if (Entity* x = world_.get(entity)) world_.deliverContact(*x, c, trigger);
+        if (owner != entity)
+            if (Entity* y = world_.get(owner)) world_.deliverContact(*y, c, trigger);
+    };
+    tell(entityA, ownerA, sideA);
+    tell(entityB, ownerB, sideB);
+}
+
+// --- Queries ---------------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsSystem::raycast(const vec3& origin, const vec3& direction, float maxDistance,
+                                                 LayerMask mask, bool includeTriggers) {
+    if (std::isnan(maxDistance) || maxDistance < 0) return std::nullopt;
+    syncTransforms();
+    const auto hit = sim_.raycast(origin, direction, std::min(maxDistance, kMaxRay), mask.value, includeTriggers);
+    if (!hit) return std::nullopt;
+    RaycastHit out;
+    out.point = hit->point;
+    out.normal = hit->normal;
+    out.distance = hit->distance;
+    if (const Collider* c = colliderOf(hit->userId)) {
+        out.collider = c->id();
+        out.entity = c->entity().id();
+        if (const Rigidbody* rb = bodyOf(*c)) out.rigidbody = rb->id();
+    }
+    return out;
+}
+
+std::vector<Collider*> PhysicsSystem::overlapSphere(const vec3& centre, float radius, LayerMask mask,
+                                                    bool includeTriggers) {
+    std::vector<Collider*> out;
+    if (!(radius >= 0) || !std::isfinite(radius)) return out;
+    syncTransforms();
+    for (ColliderId id : sim_.overlapSphere(centre, radius, mask.value, includeTriggers))
+        if (Collider* c = colliderOf(sim_.userId(id))) out.push_back(c);
+    return out;
+}
+
+// --- Layers and settings ---------------------------------------------------------------------
+
+LayerMask PhysicsSystem::layerMask(std::initializer_list<std::string_view> names) const {
+    return {sim_.layerMask(names)};
+}
+LayerMask PhysicsSystem::layerMask(const std::vector<std::string>& names) const {
+    return {sim_.layerMask(names)};
+}
+int PhysicsSystem::nameToLayer(std::string_view name) const {
+    return sim_.layerIndex(name);
+}
+const std::string& PhysicsSystem::layerToName(int layer) const {
+    return sim_.layers().name(layer);
+}
+bool PhysicsSystem::layersCollide(int a, int b) const {
+    return sim_.layersCollide(a, b);
+}
+void PhysicsSystem::setLayersCollide(int a, int b, bool collide) {
+    sim_.setLayersCollide(a, b, collide);
+}
+vec3 PhysicsSystem::gravity() const {
+    return sim_.gravity();
+}
+void PhysicsSystem::setGravity(const vec3& g) {
+    sim_.setGravity(g);
+}
+uint64_t PhysicsSystem::stateHash() const {
+    return sim_.stateHash();
+}
+
+} // namespace tf

@@ -1,0 +1,346 @@
+#include "platform/render/InputDevices.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/TouchControls.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tf {
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;
+constexpr float kTriggerDown = 0.5f,
+                kTriggerUp = 0.4f; // apart, so a trigger at rest near 0.5 does not chatter
+const std::string kTouch = "touch";
+
+// The window names keys as the system does; most of those names are the game's too.
+std::optional<Key> keyOf(const WindowEvent& e) {
+    if (auto k = parseKey(e.key)) return k;
+    static const std::pair<std::string_view, Key> aliases[] = {{"PageUp", Key::PageUp},
+                                                               {"PageDown", Key::PageDown},
+                                                               {"CapsLock", Key::CapsLock},
+                                                               {"Enter", Key::Return}};
+    for (auto& [name, key] : aliases)
+        if (e.key == name) return key;
+    // Letters and digits of other layouts (names like "Й") by their place on the keyboard:
+    // USB scan codes 4..29 are A..Z, 30..38 are 1..9 and 39 is 0.
+    if (e.scanCode >= 4 && e.scanCode <= 29)
+        return static_cast<Key>(static_cast<int>(Key::A) + e.scanCode - 4);
+    if (e.scanCode >= 30 && e.scanCode <= 38)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + e.scanCode - 30);
+    if (e.scanCode == 39) return Key::Num0;
+    return std::nullopt;
+}
+
+std::optional<MouseButton> mouseButtonOf(int button) {
+    switch (button) {
+    case 1:
+        return MouseButton::Left;
+    case 2:
+        return MouseButton::Middle;
+    case 3:
+        return MouseButton::Right;
+    default:
+        return std::nullopt;
+    }
+}
+
+struct PadButton {
+    std::string_view control;
+    std::vector<std::string> buttons;
+};
+const std::vector<PadButton>& padButtons() {
+    static const std::vector<PadButton> table = {{"a", {"Jump", "Submit"}},
+                                                 {"b", {"Cancel"}},
+                                                 {"x", {"Fire1"}},
+                                                 {"y", {"Fire2"}},
+                                                 {"start", {"Submit"}}};
+    return table;
+}
+
+std::string padSource(int controller) {
+    return "pad" + std::to_string(controller);
+}
+
+/// A widget (a Button or Toggle, on the entity hit or above it) is under the point.
+bool widgetAt(World& world, vec2 point, vec2 screen) {
+    for (Entity* e = UiSystem::hitTest(world, point, screen); e; e = e->transform().parent())
+        for (auto* s : e->getComponents<Selectable>())
+            if (s->enabled()) return true;
+    return false;
+}
+
+std::vector<TouchControls*> touchControls(World& world) {
+    std::vector<TouchControls*> out;
+    for (auto* t : world.findObjectsOfType<TouchControls>())
+        if (t->enabled()) out.push_back(t);
+    return out;
+}
+
+} // namespace
+
+void InputDevices::handle(World& world, const WindowEvent& e, vec2 windowSize) {
+    switch (e.type) {
+    case WindowEventType::KeyDown:
+    case WindowEventType::KeyUp:
+        key(world, e);
+        break;
+    case WindowEventType::MouseMove:
+    case WindowEventType::MouseDown:
+    case WindowEventType::MouseUp:
+        mouse(world, e, windowSize);
+        break;
+    case WindowEventType::TouchDown:
+    case WindowEventType::TouchMove:
+    case WindowEventType::TouchUp:
+        touch(world, e, windowSize);
+        break;
+    case WindowEventType::ControllerAdded:
+        log::info("input: game controller connected: ", e.text);
+        break;
+    case WindowEventType::ControllerRemoved:
+        log::info("input: game controller disconnected");
+        releaseController(e.controller);
+        break;
+    case WindowEventType::ControllerButtonDown:
+    case WindowEventType::ControllerButtonUp:
+        controllerButton(world, e);
+        break;
+    case WindowEventType::ControllerAxis:
+        controllerAxis(e);
+        if (std::fabs(e.value) > kTriggerDown) otherDeviceUsed();
+        break;
+    case WindowEventType::FocusLost:
+        // Fingers lifted elsewhere never come back as lifts here.
+        for (auto* t : touchControls(world))
+            t->releaseAll();
+        hasUiFinger_ = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void InputDevices::key(World& world, const WindowEvent& e) {
+    bool down = e.type == WindowEventType::KeyDown;
+    std::optional<Key> k = keyOf(e);
+    if (!k) {
+        if (down && unknownKeys_.insert(e.key).second)
+            log::debug("input: the key \"", e.key, "\" is not one the game knows; ignored");
+        return;
+    }
+    if (!e.repeat) input_.keyEvent(*k, down);
+    if (!down) return;
+    otherDeviceUsed();
+    switch (*k) {
+    case Key::Tab:
+        navigate(world, e.shift ? -1 : 1);
+        break;
+    case Key::Up:
+    case Key::Left:
+        if (navigating_) navigate(world, -1);
+        break;
+    case Key::Down:
+    case Key::Right:
+        if (navigating_) navigate(world, 1);
+        break;
+    case Key::Return:
+    case Key::KeypadEnter:
+        if (navigating_ && !e.repeat) UiSystem::activateFocused(world);
+        break;
+    default:
+        break;
+    }
+}
+
+void InputDevices::mouse(World& world, const WindowEvent& e, vec2 windowSize) {
+    // The system makes mouse events up from touches; the touches themselves are handled.
+    if (e.fromTouch) return;
+    input_.mousePosition(e.position.x, e.position.y);
+    if (e.type == WindowEventType::MouseMove) {
+        input_.mouseMotion(e.delta.x, e.delta.y);
+        return;
+    }
+    bool down = e.type == WindowEventType::MouseDown;
+    if (auto b = mouseButtonOf(e.button)) input_.mouseButtonEvent(*b, down);
+    if (e.button != 1) return;
+    if (down) {
+        otherDeviceUsed();
+        navigating_ = false;
+        UiSystem::pointerDown(world, e.position, windowSize);
+    } else {
+        UiSystem::pointerUp(world, e.position, windowSize);
+    }
+}
+
+void InputDevices::touch(World& world, const WindowEvent& e, vec2 windowSize) {
+    vec2 point = e.position * windowSize;
+    if (e.type == WindowEventType::TouchDown) {
+        touchUsed_ = true;
+        navigating_ = false;
+        // Widgets first: a button over the controls takes the touch. A plain image (a HUD
+        // frame) does not: it would leave the joystick dead under it.
+        if (!hasUiFinger_ && widgetAt(world, point, windowSize)) {
+            hasUiFinger_ = true;
+            uiFinger_ = e.finger;
+            UiSystem::pointerDown(world, point, windowSize);
+            return;
+        }
+        for (auto* t : touchControls(world)) {
+            t->setTouchUsed(true);
+            if (t->touchDown(e.finger, point, windowSize)) break;
+        }
+        return;
+    }
+    if (hasUiFinger_ && e.finger == uiFinger_) {
+        if (e.type == WindowEventType::TouchUp) {
+            hasUiFinger_ = false;
+            UiSystem::pointerUp(world, point, windowSize);
+        }
+        return;
+    }
+    for (auto* t : touchControls(world)) {
+        bool ours = e.type == WindowEventType::TouchUp ? t->touchUp(e.finger)
+                                                       : t->touchMove(e.finger, point, windowSize);
+        if (ours) break;
+    }
+}
+
+void InputDevices::controllerButton(World& world, const WindowEvent& e) {
+    bool down = e.type == WindowEventType::ControllerButtonDown;
+    const std::string& c = e.control;
+    std::string holder = padSource(e.controller) + "/" + c;
+    if (down) otherDeviceUsed();
+    if (c == "back") {
+        // The device's back key: the game reads it as Escape.
+        if (down)
+            backHeld_.insert(e.controller);
+        else
+            backHeld_.erase(e.controller);
+        input_.keyEvent(Key::Escape, down);
+        return;
+    }
+    if (c == "dpup" || c == "dpleft" || c == "dpdown" || c == "dpright") {
+        if (down) navigate(world, c == "dpup" || c == "dpleft" ? -1 : 1);
+        return;
+    }
+    if (c == "a" && down && navigating_) UiSystem::activateFocused(world);
+    for (const PadButton& b : padButtons())
+        if (b.control == c)
+            for (const std::string& name : b.buttons)
+                setButton(name, holder, down);
+}
+
+void InputDevices::controllerAxis(const WindowEvent& e) {
+    std::string source = padSource(e.controller);
+    const std::string& c = e.control;
+    if (c == "lefttrigger" || c == "righttrigger") {
+        bool& held = triggers_[source + "/" + c];
+        bool now = held ? e.value > kTriggerUp : e.value > kTriggerDown;
+        if (now == held) return;
+        held = now;
+        setButton(c == "righttrigger" ? "Fire1" : "Fire2", source + "/" + c, now);
+        return;
+    }
+    if (c != "leftx" && c != "lefty") return;
+    vec2& raw = sticks_[e.controller];
+    (c == "leftx" ? raw.x : raw.y) = e.value;
+    // A round dead zone keeps diagonals smooth; beyond it the value starts again from 0.
+    float len = glm::length(raw);
+    vec2 s = len <= kStickDeadZone
+                 ? vec2(0)
+                 : raw / len * std::min((len - kStickDeadZone) / (1 - kStickDeadZone), 1.0f);
+    for (const char* name : {"Horizontal", "Hori"})
+        setAxis(name, source, s.x);
+    for (const char* name : {"Vertical", "Vert"})
+        setAxis(name, source, -s.y); // sticks report down as positive
+}
+
+void InputDevices::releaseController(int controller) {
+    std::string source = padSource(controller);
+    sticks_.erase(controller);
+    for (const char* name : {"Horizontal", "Hori", "Vertical", "Vert"})
+        setAxis(name, source, 0);
+    std::string prefix = source + "/";
+    for (auto& [name, holders] : buttonHolders_) {
+        std::vector<std::string> mine;
+        for (const std::string& h : holders)
+            if (h.rfind(prefix, 0) == 0) mine.push_back(h);
+        for (const std::string& h : mine)
+            setButton(name, h, false);
+    }
+    for (auto it = triggers_.begin(); it != triggers_.end();)
+        it = it->first.rfind(prefix, 0) == 0 ? triggers_.erase(it) : std::next(it);
+    if (backHeld_.erase(controller)) input_.keyEvent(Key::Escape, false);
+}
+
+void InputDevices::navigate(World& world, int step) {
+    navigating_ = true;
+    if (step > 0)
+        UiSystem::focusNext(world);
+    else
+        UiSystem::focusPrevious(world);
+}
+
+void InputDevices::sync(World& world) {
+    std::map<std::string, float> axes;
+    std::map<std::string, bool> buttons;
+    for (auto* t : touchControls(world)) {
+        t->setTouchUsed(touchUsed_);
+        for (auto& [name, v] : t->axisValues()) {
+            float& a = axes[name];
+            if (std::fabs(v) > std::fabs(a)) a = v;
+        }
+        for (auto& [name, held] : t->buttonStates())
+            buttons[name] = buttons[name] || held;
+    }
+    for (const std::string& name : touchAxes_)
+        if (!axes.count(name)) setAxis(name, kTouch, 0);
+    touchAxes_.clear();
+    for (auto& [name, v] : axes) {
+        setAxis(name, kTouch, v);
+        touchAxes_.insert(name);
+    }
+    for (const std::string& name : touchButtons_)
+        if (!buttons.count(name)) setButton(name, kTouch, false);
+    touchButtons_.clear();
+    for (auto& [name, held] : buttons) {
+        setButton(name, kTouch, held);
+        touchButtons_.insert(name);
+    }
+}
+
+void InputDevices::setAxis(const std::string& name, const std::string& source, float value) {
+    auto& sources = axisSources_[name];
+    if (value == 0)
+        sources.erase(source);
+    else
+        sources[source] = value;
+    float strongest = 0;
+    for (auto& [s, v] : sources)
+        if (std::fabs(v) > std::fabs(strongest)) strongest = v;
+    auto fed = fedAxes_.find(name);
+    if (fed != fedAxes_.end() && fed->second == strongest) return;
+    if (fed == fedAxes_.end() && strongest == 0) return; // never fed, still nothing to say
+    fedAxes_[name] = strongest;
+    input_.setAxisFeed(name, strongest);
+}
+
+void InputDevices::setButton(const std::string& name, const std::string& holder, bool down) {
+    auto& holders = buttonHolders_[name];
+    bool wasHeld = !holders.empty();
+    if (down)
+        holders.insert(holder);
+    else
+        holders.erase(holder);
+    bool held = !holders.empty();
+    if (held != wasHeld) input_.setButtonFeed(name, held);
+}
+
+} // namespace tf

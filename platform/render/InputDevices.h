@@ -1,0 +1,75 @@
+#pragma once
+// Passes the window's device events on to the game:
+//  - keys by name to Input (auto-repeats are not presses), mouse buttons, motion and position;
+//  - game controllers through Input's feeds: the left stick to the axes "Horizontal" and
+//    "Hori" (x) and "Vertical" and "Vert" (y, up positive), with a round dead zone; a to
+//    "Jump" and "Submit", b to "Cancel", x and the right trigger to "Fire1", y and the left
+//    trigger to "Fire2", start to "Submit"; the back button arrives as the Escape key;
+//  - the left mouse button and touches to the UI's pointer (press, release, click);
+//  - focus navigation: Tab / Shift+Tab and the d-pad move the focus; once the focus came
+//    from them, the arrow keys move it too and Return, Keypad Enter or a activate it. (A
+//    widget focused by a click is not re-clicked by Return or a: those are game keys too.)
+//  - a touch on a Button or Toggle goes to the UI; other touches go to the scene's
+//    TouchControls (plain images over them do not block them), whose joystick and buttons
+//    are fed to Input once a frame by sync().
+// Several sources may feed one name (two controllers, a controller and the touch joystick):
+// an axis reads the strongest, a button is held while any of them holds it.
+#include "platform/core/Math.h"
+#include "platform/render/Window.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+class World;
+class Input;
+
+class InputDevices {
+  public:
+    explicit InputDevices(Input& input) : input_(input) {}
+
+    /// One window event; `windowSize` is the window in window units (the UI's screen).
+    void handle(World& world, const WindowEvent& event, vec2 windowSize);
+    /// Once a frame after the events: feeds the scene's touch controls to Input (releasing
+    /// what they fed when they are gone).
+    void sync(World& world);
+
+    /// The focus was last moved by keys or a controller (the UI draws it then).
+    bool navigating() const { return navigating_; }
+    /// A touch was the last input (touch controls show).
+    bool touchUsed() const { return touchUsed_; }
+
+  private:
+    void key(World& world, const WindowEvent& e);
+    void mouse(World& world, const WindowEvent& e, vec2 windowSize);
+    void touch(World& world, const WindowEvent& e, vec2 windowSize);
+    void controllerButton(World& world, const WindowEvent& e);
+    void controllerAxis(const WindowEvent& e);
+    void releaseController(int controller);
+    void navigate(World& world, int step);
+    void otherDeviceUsed() { touchUsed_ = false; }
+
+    // Feeds mixed from several sources ("pad3", "touch").
+    void setAxis(const std::string& name, const std::string& source, float value);
+    void setButton(const std::string& name, const std::string& holder, bool down);
+
+    Input& input_;
+    bool navigating_ = false;
+    bool touchUsed_ = false;
+    bool hasUiFinger_ = false;
+    int64_t uiFinger_ = 0;
+    std::map<int, vec2> sticks_;           // controller -> left stick (raw, y down)
+    std::map<std::string, bool> triggers_; // "pad3/righttrigger" -> held
+    std::map<std::string, std::map<std::string, float>> axisSources_;
+    std::map<std::string, std::set<std::string>> buttonHolders_;
+    std::map<std::string, float> fedAxes_;
+    std::set<int> backHeld_;             // controllers holding back (Escape)
+    std::set<std::string> touchButtons_; // names the touch controls fed last frame
+    std::set<std::string> touchAxes_;
+    std::set<std::string> unknownKeys_;
+};
+
+} // namespace tf

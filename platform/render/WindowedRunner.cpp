@@ -1,0 +1,123 @@
+// The windowed front end: a window, the renderer and the input devices around the world's
+// frame loop. Registered as the windowed runner at start-up; the application falls back to
+// a headless run when no window can be opened.
+#include "platform/core/Log.h"
+#include "platform/core/Presentation.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/InputDevices.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kMaxStep = 1.0f / 3.0f; // a stall (a breakpoint, a dragged window) is one slow frame
+constexpr float kScreenshotStep = 1.0f / 60.0f;
+
+/// A new file name under dataDir/screenshots, by date and time.
+fs::path screenshotPath(const fs::path& dataDir) {
+    std::time_t now = std::time(nullptr);
+    char stamp[32] = "shot";
+    if (std::tm* t = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", t);
+    fs::path dir = dataDir / "screenshots";
+    fs::path p = dir / (std::string("triform-") + stamp + ".png");
+    std::error_code ec;
+    for (int n = 2; fs::exists(p, ec) && n < 1000; ++n)
+        p = dir / (std::string("triform-") + stamp + "-" + std::to_string(n) + ".png");
+    return p;
+}
+
+bool saveScreen(Window& window, const std::string& path) {
+    glm::ivec2 px = window.drawableSize();
+    return writePng(path, captureFramebuffer(px.x, px.y));
+}
+
+PresentationResult runWindowed(World& world, const PresentationOptions& options) {
+    PresentationResult result;
+    WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.fullscreen = options.fullscreen;
+    std::unique_ptr<Window> window = Window::open(wo, &result.error);
+    if (!window) return result;
+    // With no display the system may fall back to drawing offscreen: nobody would see that
+    // window. Offscreen is for pictures, or when asked for by name.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool offscreenAsked = asked && std::string_view(asked) == "offscreen";
+    if (window->videoDriver() == "offscreen" && !offscreenAsked && options.screenshot.empty()) {
+        result.error = "no display to open a window on";
+        return result;
+    }
+
+    auto owned = std::make_unique<RenderSystem>();
+    RenderSystem* render = owned.get();
+    if (!render->attach(*window)) {
+        result.error = "the OpenGL renderer does not start on this display";
+        return result;
+    }
+    result.opened = true;
+    world.addSystem(std::move(owned));
+    world.setRendering(true);
+
+    Input fallbackInput; // a world without input still gets its window events somewhere
+    InputDevices devices(world.input() ? *world.input() : fallbackInput);
+    // A picture run steps at a fixed rate, so the same command gives the same picture.
+    bool fixedStep = !options.screenshot.empty();
+    auto last = std::chrono::steady_clock::now();
+    bool quit = false;
+
+    while (!quit && (options.frames < 0 || result.frames < options.frames)) {
+        bool shotNow = false;
+        vec2 windowSize = vec2(window->size());
+        for (const WindowEvent& e : window->pollEvents()) {
+            if (e.type == WindowEventType::Quit) quit = true;
+            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "F11") window->toggleFullscreen();
+            if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "F12") shotNow = true;
+            devices.handle(world, e, windowSize);
+        }
+        if (quit) break;
+        devices.sync(world);
+        render->setShowFocus(devices.navigating());
+
+        auto now = std::chrono::steady_clock::now();
+        float step = std::chrono::duration<float>(now - last).count();
+        last = now;
+        step = fixedStep ? kScreenshotStep : std::clamp(step, 0.0f, kMaxStep);
+        world.frame(step);
+        ++result.frames;
+        if (options.afterFrame) options.afterFrame();
+
+        if (shotNow) saveScreen(*window, screenshotPath(options.dataDir).string());
+        bool lastFrame =
+            (options.frames >= 0 && result.frames >= options.frames) || world.app().quitRequested();
+        if (lastFrame && !options.screenshot.empty() && !saveScreen(*window, options.screenshot))
+            result.error = "cannot write the screenshot " + options.screenshot;
+        window->swap();
+        if (world.app().quitRequested()) break;
+    }
+
+    // The renderer's GL objects go while the window's context still lives; the world may
+    // run on headless afterwards.
+    world.setRendering(false);
+    render->detach();
+    return result;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    setWindowedRunner(&runWindowed);
+    return true;
+}();
+
+} // namespace
+} // namespace tf

@@ -1,0 +1,333 @@
+// The advert controller over the simulated networks, in a game host with an in-memory store.
+#include "ads/AdsManager.h"
+#include "ads/InitializeAdsManager.h"
+#include "app/GameHost.h"
+#include "platform/core/ContentFile.h"
+#include "platform/core/Log.h"
+#include "platform/packages/ads/AdNetworks.h"
+#include "platform/store/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace tf {
+namespace {
+
+const char* const kHomeScene = R"({"entities": [{"name": "Ads", "components": {"InitializeAdsManager": {
+    "myBannerPosition": "Top", "myPrimaryAppID": "app-1", "myPrimaryBannerID1": "top-1",
+    "myPrimaryBannerID2": "rect-1", "myPrimaryIntersID": "inter-1", "myPrimaryRewardedID": "video-1",
+    "myVideoGameID": "game-1"}}}]})";
+
+class AdsManagerTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<Store> store = Store::openInMemory();
+    std::unique_ptr<GameHost> host;
+    AdNetworks* nets = nullptr;
+    LogCapture log;
+
+    void SetUp() override {
+        log.clear();
+        AdsManager::resetRun();
+        std::string error;
+        host = GameHost::create({}, store.get(), error);
+        ASSERT_TRUE(host) << error;
+    }
+    void TearDown() override {
+        host.reset();
+        AdsManager::resetRun();
+    }
+
+    /// Networks with short timings and the given behaviour, then the home scene's start-up.
+    AdsManager* start(const char* behaviour = "fill", const char* scene = kHomeScene) {
+        AdSettings s;
+        s.latency = 0.5f;
+        s.videoSeconds = 2;
+        s.skipAfterSeconds = 1;
+        s.closeAfterSeconds = 1;
+        EXPECT_EQ(s.applyText(behaviour), "");
+        nets = &AdNetworks::install(host->world, s);
+        loadScene(scene, 0);
+        return AdsManager::instance;
+    }
+    void loadScene(const char* text, int index) {
+        auto doc = parseJsonText(text, "scene.json");
+        ASSERT_TRUE(doc.value) << doc.error;
+        ASSERT_EQ(host->scenes->loadDocument(*doc.value, "scene.json", index), "");
+    }
+    void frames(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
+            host->world.frame(0.1f);
+    }
+    std::vector<FullScreenKind> screens() const {
+        std::vector<FullScreenKind> out;
+        for (auto& s : nets->overlay().screens)
+            out.push_back(s.kind);
+        return out;
+    }
+    int cash() const { return store->getInt("Cash"); }
+};
+
+TEST_F(AdsManagerTest, StartsOncePerRunOnAPersistentEntityWithBannersHidden) {
+    AdsManager* ads = start();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(log.count("Initializing ads"), 1);
+    EXPECT_EQ(ads->entity().name(), "AdsManager");
+    EXPECT_TRUE(ads->entity().persistent());
+    EXPECT_EQ(ads->BannerPosition, BannerPos::Top);
+    EXPECT_EQ(nets->primary().appId(), "app-1");
+    EXPECT_TRUE(nets->video().initialized());
+    frames(0.6f);
+    EXPECT_TRUE(nets->overlay().banners.empty()) << "hidden until a screen shows them";
+    EXPECT_TRUE(ads->checkPrimaryInterstitial());
+    EXPECT_TRUE(ads->CheckRewardedAd());
+    EXPECT_TRUE(ads->checkVideoInit());
+    EXPECT_TRUE(ads->CheckVideoAd());
+
+    // A later scene with its own start-up component: new ids, same controller, no restart.
+    loadScene(R"({"entities": [{"name": "Ads again", "components": {"InitializeAdsManager": {
+        "myPrimaryAppID": "app-2", "myPrimaryBannerID1": "top-2", "myVideoGameID": "game-2"}}}]})",
+              1);
+    frames(0.2f);
+    EXPECT_EQ(AdsManager::Instance(), ads);
+    EXPECT_EQ(log.count("Initializing ads"), 1);
+    EXPECT_EQ(ads->PrimaryAppID, "app-2");
+    EXPECT_EQ(ads->PrimaryBannerID, "top-2");
+    EXPECT_EQ(ads->BannerPosition, BannerPos::Bottom);
+    EXPECT_EQ(nets->primary().appId(), "app-1");
+    EXPECT_EQ(ads->bannerView1->unitId(), "top-1");
+    EXPECT_EQ(host->world.findObjectsOfType<AdsManager>().size(), 1u);
+}
+
+TEST_F(AdsManagerTest, BannersShowHideAndDestroy) {
+    AdsManager* ads = start();
+    frames(0.6f);
+    ads->ShowBannerTop();
+    ads->ShowBannerRectangle();
+    auto banners = nets->overlay().banners;
+    ASSERT_EQ(banners.size(), 2u);
+    EXPECT_EQ(banners[0].unitId, "top-1");
+    EXPECT_EQ(banners[0].position, BannerPosition::Top);
+    EXPECT_EQ(banners[0].size, BannerSize::Standard);
+    EXPECT_EQ(banners[1].unitId, "rect-1");
+    EXPECT_EQ(banners[1].position, BannerPosition::BottomLeft);
+    EXPECT_EQ(banners[1].size, BannerSize::MediumRectangle);
+    ads->HideAllAds();
+    EXPECT_TRUE(nets->overlay().banners.empty());
+    ads->ShowBannerTop();
+    ads->DestroyPrimaryBannerTop();
+    ads->DestroyPrimaryRectangle();
+    ads->ShowBannerTop();
+    ads->ShowBannerRectangle();
+    EXPECT_TRUE(nets->overlay().banners.empty()) << "destroyed banners stay gone";
+}
+
+TEST_F(AdsManagerTest, InterstitialTypeAdvertsFallBackOnceEachWay) {
+    using K = FullScreenKind;
+    struct Case {
+        const char* fill;
+        bool showVideoAds; // else ShowInterstitial
+        std::vector<K> shown;
+    };
+    const Case cases[] = {
+        {"primaryfill=1 videofill=1", false, {K::Interstitial}},
+        {"primaryfill=0 videofill=1", false, {K::NetworkVideo}},
+        {"primaryfill=0 videofill=0", false, {}},
+        {"primaryfill=1 videofill=1", true, {K::NetworkVideo}},
+        {"primaryfill=1 videofill=0", true, {K::Interstitial}},
+        {"primaryfill=0 videofill=0", true, {}},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        AdsManager* ads = start(c.fill);
+        frames(0.6f);
+        auto shownBefore = ads->interstitial;
+        if (c.showVideoAds)
+            ads->ShowVideoAds();
+        else
+            ads->ShowInterstitial();
+        std::string what = std::string(c.fill) + (c.showVideoAds ? ", ShowVideoAds" : ", ShowInterstitial");
+        EXPECT_EQ(screens(), c.shown) << what;
+        bool interstitialShown = !c.shown.empty() && c.shown[0] == K::Interstitial;
+        // A shown interstitial is replaced at once by a fresh one, loading for next time.
+        EXPECT_EQ(ads->interstitial != shownBefore, interstitialShown) << what;
+        if (interstitialShown) EXPECT_TRUE(ads->interstitial->isLoading()) << what;
+    }
+}
+
+TEST_F(AdsManagerTest, PrimaryRewardFromTheNetworksThreadIsPaidOnceOnTheNextFrame) {
+    store->setInt("Cash", 1200);
+    AdsManager* ads = start("reward");
+    frames(0.6f);
+    ASSERT_TRUE(ads->CheckRewardedAd());
+    host->world.time().setTimeScale(0); // behind the frozen win panel
+    ads->ShowRewardBasedVideo(500);
+    EXPECT_EQ(ads->doublecash, 500);
+    EXPECT_EQ(screens(), std::vector<FullScreenKind>{FullScreenKind::RewardedVideo});
+    EXPECT_TRUE(ads->rewardBasedVideo->isLoading()) << "the next one loads at once";
+
+    int guard = 0;
+    while (ads->rewardBasedVideo->isPlaying() && ++guard < 100)
+        host->world.frame(0.1f);
+    ASSERT_FALSE(ads->rewardBasedVideo->isPlaying());
+    // The frame that ended the video ran its steps first: nothing can have been paid yet.
+    EXPECT_EQ(cash(), 1200);
+    ASSERT_TRUE(nets->waitForEvents());
+    EXPECT_TRUE(AdsManager::callbackCalled);
+    EXPECT_EQ(cash(), 1200) << "the network's thread only raises the flag";
+    host->world.frame(0.1f);
+    EXPECT_EQ(cash(), 1700);
+    EXPECT_FALSE(AdsManager::callbackCalled);
+    frames(1);
+    EXPECT_EQ(cash(), 1700);
+    for (const char* line :
+         {"HandleRewardBasedVideoLoaded event received", "HandleRewardBasedVideoOpened event received",
+          "HandleRewardBasedVideoStarted event received", "HandleRewardBasedVideoClosed event received"})
+        EXPECT_GE(log.count(line), 1) << line;
+    EXPECT_EQ(log.count("HandleRewardBasedVideoOpened event received"), 1);
+}
+
+TEST_F(AdsManagerTest, PrimaryRewardedVideoThatPaysNothing) {
+    struct Case {
+        const char* behaviour;
+        bool shown;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"skip", true, "HandleRewardBasedVideoClosed event received"},
+        {"empty", false, "HandleRewardBasedVideoFailedToLoad event received with message: No fill"},
+        {"fail", false, "HandleRewardBasedVideoFailedToLoad event received with message: Internal error"},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        store->setInt("Cash", 10);
+        AdsManager* ads = start(c.behaviour);
+        frames(0.6f);
+        ads->ShowRewardBasedVideo(500);
+        EXPECT_EQ(ads->doublecash, 500) << c.behaviour;
+        EXPECT_EQ(screens().size(), c.shown ? 1u : 0u) << c.behaviour;
+        EXPECT_TRUE(ads->rewardBasedVideo->isLoading()) << c.behaviour << ": a new load starts";
+        frames(3);
+        ASSERT_TRUE(nets->waitForEvents());
+        frames(0.2f);
+        EXPECT_EQ(cash(), 10) << c.behaviour;
+        EXPECT_TRUE(log.contains(c.line)) << c.behaviour;
+    }
+}
+
+TEST_F(AdsManagerTest, VideoNetworkFinishPaysAHundredAndNothingElsePays) {
+    struct Case {
+        const char* behaviour;
+        bool rewardedPlacement; // ShowVideoRewardedVideo, else ShowVideoAds
+        int paid;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"reward", false, 100, "The video ad finished: 100 cash paid"},
+        {"reward", true, 100, "The video ad finished: 100 cash paid"},
+        {"skip", true, 0, "The video ad was skipped: no reward"},
+        {"skip", false, 0, "The video ad was skipped: no reward"},
+        {"fail", false, 0, "The ad did not finish due to an error."},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        store->setInt("Cash", 50);
+        AdsManager* ads = start(c.behaviour);
+        frames(0.6f);
+        if (c.rewardedPlacement)
+            ads->ShowVideoRewardedVideo();
+        else
+            ads->ShowVideoAds();
+        frames(3);
+        std::string what =
+            std::string(c.behaviour) + (c.rewardedPlacement ? ", rewarded placement" : ", default");
+        EXPECT_EQ(cash(), 50 + c.paid) << what;
+        EXPECT_EQ(log.count(c.line), 1) << what;
+        bool failed = std::string(c.behaviour) == "fail";
+        EXPECT_EQ(log.countAtLeast(LogLevel::Warning), failed ? 1 : 0)
+            << what << ": only a failed show warns";
+    }
+}
+
+TEST_F(AdsManagerTest, VideoRewardedRequestWithNothingReady) {
+    AdsManager* ads = start("empty");
+    frames(0.6f);
+    EXPECT_FALSE(ads->CheckVideoAd());
+    ads->ShowVideoRewardedVideo();
+    EXPECT_EQ(log.count("Rewarded video is not ready at the moment! Please try again later!"), 1);
+    frames(3);
+    EXPECT_TRUE(screens().empty());
+    EXPECT_EQ(cash(), 0);
+}
+
+// Every advert operation a screen may call, as a screen would call them.
+void callEveryOperation(AdsManager& ads) {
+    ads.ShowBannerTop();
+    ads.ShowBannerRectangle();
+    ads.HideAllAds();
+    ads.ShowInterstitial();
+    ads.ShowVideoAds();
+    ads.ShowVideoRewardedVideo();
+    ads.ShowRewardBasedVideo(500);
+    ads.DestroyPrimaryBannerTop();
+    ads.DestroyPrimaryRectangle();
+    ads.DestroyInterstitial();
+    EXPECT_FALSE(ads.checkPrimaryInterstitial() || ads.CheckRewardedAd() || ads.checkVideoInit() ||
+                 ads.CheckVideoAd());
+    EXPECT_EQ(ads.doublecash, 500);
+}
+
+TEST_F(AdsManagerTest, OperationsBeforeTheStartDoNothing) {
+    nets = &AdNetworks::install(host->world, AdSettings{});
+    AdsManager* ads = AdsManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    callEveryOperation(*ads);
+    frames(1);
+    EXPECT_TRUE(nets->overlay().empty());
+    EXPECT_EQ(cash(), 0);
+}
+
+TEST_F(AdsManagerTest, BareWorldWithoutNetworksOrStore) {
+    AdsManager::resetRun();
+    World bare;
+    bare.makeCurrent();
+    AdsManager* ads = AdsManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(&ads->world(), &bare);
+    ads->InitializeAds();
+    EXPECT_EQ(log.count("Initializing ads"), 1);
+    EXPECT_EQ(log.count("AdsManager: this world has no ad networks; no advert will be shown"), 1);
+    callEveryOperation(*ads);
+    AdsManager::Callback();
+    bare.frame(0.1f); // pays into no store: nothing to write, nothing breaks
+    ads->OnVideoAdsDidFinish("video", VideoShowResult::Finished);
+    EXPECT_FALSE(AdsManager::callbackCalled);
+}
+
+TEST_F(AdsManagerTest, MissingNetworkIdsAreReportedNotBuiltIn) {
+    AdsManager* ads =
+        start("fill", R"({"entities": [{"name": "Ads", "components": {"InitializeAdsManager": {}}}]})");
+    frames(1);
+    EXPECT_EQ(log.count("primary ad network: initialisation failed: no app id is set"), 1);
+    EXPECT_EQ(log.count("video ad network: initialisation failed: no game id is set"), 1);
+    EXPECT_TRUE(log.contains("HandleRewardBasedVideoFailedToLoad event received with message: Network "
+                             "initialisation failed"));
+    EXPECT_FALSE(ads->checkPrimaryInterstitial() || ads->CheckRewardedAd() || ads->checkVideoInit());
+}
+
+TEST_F(AdsManagerTest, FlagRaisedFromAnotherThreadIsPaidOnce) {
+    store->setInt("Cash", 0);
+    AdsManager* ads = AdsManager::Instance();
+    ads->doublecash = 500;
+    host->world.frame(0.1f); // the controller's first frame
+    std::thread([] { AdsManager::Callback(); }).join();
+    host->world.frame(0.1f);
+    host->world.frame(0.1f);
+    EXPECT_EQ(cash(), 500);
+}
+
+} // namespace
+} // namespace tf
