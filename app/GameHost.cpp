@@ -7,6 +7,7 @@
 #include "platform/device/SystemInfo.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/input/InputSystem.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -61,6 +62,8 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     world.addSystem(std::make_unique<InputSystem>(host->input));
     // Frame step 3: the physics step after each fixed update.
     world.addSystem(std::make_unique<PhysicsSystem>(world, *project.settings));
+    // Frame step 6 runs the agents before the animators and the audio.
+    world.addSystem(std::make_unique<NavigationSystem>(config.dataDir));
 
     auto anim = std::make_unique<AnimationSystem>();
     fs::path controllers = content / "anim" / "controllers.json";
