@@ -53,6 +53,7 @@ int runApp(int argc, char** argv) {
     if (o.contentDir) config.contentDir = *o.contentDir;
     config.seed = o.seed;
     config.dataDir = dir.path;
+    config.ads = o.ads;
     config.deviceMemoryMb = o.deviceMemoryMb;
     config.audioDevice = !o.headless;
     std::string error;

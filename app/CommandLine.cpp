@@ -39,6 +39,9 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
     app.add_option("--device-memory-mb", o.deviceMemoryMb, "Pretend the device has this much memory")
         ->check(CLI::PositiveNumber);
     app.add_flag("--autoplay", o.autoplay, "Let the bot play (headless demo)");
+    app.add_option("--ads", o.ads,
+                   "What the simulated ad networks do: fill, empty, reward, skip or fail, and key=value "
+                   "pairs such as latency=0 (comma separated)");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     std::string size;

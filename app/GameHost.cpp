@@ -8,6 +8,7 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
+#include "platform/packages/ads/AdNetworks.h"
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -83,6 +84,23 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     host->audio = audio.get();
     world.addSystem(std::move(audio));
     world.addSystem(std::make_unique<AnalyticsService>(config.dataDir));
+
+    AdSettings ads;
+    if (!project.settings->ads.is_null()) {
+        auto err = ads.applyJson(project.settings->ads);
+        if (!err.empty()) {
+            error = (content / "project.json").string() + ": field 'ads': " + err;
+            return nullptr;
+        }
+    }
+    if (!config.ads.empty()) {
+        auto err = ads.applyText(config.ads);
+        if (!err.empty()) {
+            error = "--ads: " + err;
+            return nullptr;
+        }
+    }
+    world.addSystem(std::make_unique<AdNetworks>(ads));
     return host;
 }
 

@@ -21,6 +21,7 @@ struct HostConfig {
     bool audioDevice = false; // open a real audio device (windowed runs)
     int deviceMemoryMb = -1;  // -1: read it from the system
     std::filesystem::path dataDir; // analytics and other files; empty: log only
+    std::string ads;               // ad behaviour on top of the project's (the --ads text)
 };
 
 class GameHost {

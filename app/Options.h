@@ -20,6 +20,7 @@ struct Options {
     std::string logLevel = "info";
     int deviceMemoryMb = -1;
     bool autoplay = false;
+    std::string ads; // what the simulated ad networks do: fill, empty, reward, skip, fail, key=value
     std::string screenshot;
     bool fullscreen = false;
     int width = 1280, height = 720;

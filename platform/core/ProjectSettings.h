@@ -8,7 +8,8 @@
 //     "ignoreCollisions": [["Projectile", "Projectile"]],     // layer pairs that never touch
 //     "qualityLevels": [{"name": "Low", ...}, ...], "defaultQuality": 2,
 //     "fixedTimestep": 0.02, "gravity": [0, -9.81, 0],
-//     "input": { ... }                                         // key bindings
+//     "input": { ... },                                        // key bindings
+//     "ads": { "mode": "fill", "latency": 0.5, ... }             // simulated ad networks
 //   }
 #include "platform/core/Codec.h"
 
@@ -39,6 +40,7 @@ struct ProjectSettings {
     float fixedTimestep = 0.02f;
     vec3 gravity{0, -9.81f, 0};
     Json input; // bindings, read by the input system
+    Json ads;   // the simulated ad networks' behaviour (fill, latency, outcome)
     std::filesystem::path contentDir;
 
     ProjectSettings();
