@@ -34,9 +34,10 @@ mat4 Camera::projection(float aspect) const {
 
 mat4 Camera::view() const {
     const Transform& t = transform();
-    // The engine looks along +z; GL looks along -z.
-    vec3 eye = t.position();
-    return glm::lookAt(eye, eye + t.forward(), t.up());
+    // The engine's world is left-handed and looks along +z; view space looks along -z.
+    // Flipping z after the inverse pose keeps right on the right.
+    mat4 pose = glm::translate(mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::scale(mat4(1), vec3(1, 1, -1)) * glm::inverse(pose);
 }
 
 } // namespace tf

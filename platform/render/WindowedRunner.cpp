@@ -60,14 +60,18 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
         return result;
     }
 
-    auto owned = std::make_unique<RenderSystem>();
-    RenderSystem* render = owned.get();
+    // A world shown a second time keeps the render system of the first.
+    RenderSystem* render = world.system<RenderSystem>();
+    if (!render) {
+        auto owned = std::make_unique<RenderSystem>();
+        render = owned.get();
+        world.addSystem(std::move(owned));
+    }
     if (!render->attach(*window)) {
         result.error = "the OpenGL renderer does not start on this display";
         return result;
     }
     result.opened = true;
-    world.addSystem(std::move(owned));
     world.setRendering(true);
 
     Input fallbackInput; // a world without input still gets its window events somewhere
