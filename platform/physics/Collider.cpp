@@ -44,8 +44,10 @@ void Collider::setTrigger(bool trigger) {
 void Collider::shapeChanged() {
     PhysicsSystem* s = system();
     if (!s) return;
-    if (handle_) s->refreshCollider(*this, false);
-    else if (failed_ && isActiveAndEnabled()) s->colliderEnabled(*this); // a shape that failed gets another try
+    if (handle_)
+        s->refreshCollider(*this, false);
+    else if (failed_ && isActiveAndEnabled())
+        s->colliderEnabled(*this); // a shape that failed gets another try
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -54,23 +56,33 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 ColliderId Collider::create(PhysicsWorld& world, const ColliderDesc& desc, const ColliderShapeParams& p) {
     switch (p.type) {
-    case ColliderShape::Box: return world.addBox(desc, p.size, p.centre);
-    case ColliderShape::Sphere: return world.addSphere(desc, p.radius, p.centre);
-    case ColliderShape::Capsule: return world.addCapsule(desc, p.radius, p.height, p.centre, p.axis);
-    case ColliderShape::Mesh: break; // meshes make their own
+    case ColliderShape::Box:
+        return world.addBox(desc, p.size, p.centre);
+    case ColliderShape::Sphere:
+        return world.addSphere(desc, p.radius, p.centre);
+    case ColliderShape::Capsule:
+        return world.addCapsule(desc, p.radius, p.height, p.centre, p.axis);
+    case ColliderShape::Mesh:
+        break; // meshes make their own
     }
     return {};
 }
 
-ColliderId Collider::reshape(PhysicsWorld& world, ColliderId id, const ColliderDesc&, const ColliderShapeParams& p) {
+ColliderId Collider::reshape(PhysicsWorld& world, ColliderId id, const ColliderDesc&,
+                             const ColliderShapeParams& p) {
     switch (p.type) {
-    case ColliderShape::Box: world.setBox(id, p.size, p.centre); break;
-    case ColliderShape::Sphere: world.setSphere(id, p.radius, p.centre); break;
+    case ColliderShape::Box:
+        world.setBox(id, p.size, p.centre);
+        break;
+    case ColliderShape::Sphere:
+        world.setSphere(id, p.radius, p.centre);
+        break;
     case ColliderShape::Capsule:
         if (pushed_.axis != p.axis) world.setCapsuleDirection(id, p.axis);
         world.setCapsule(id, p.radius, p.height, p.centre);
         break;
-    case ColliderShape::Mesh: break;
+    case ColliderShape::Mesh:
+        break;
     }
     return id;
 }

@@ -7,8 +7,9 @@
 // simulation while it is enabled on an active entity: the world's PhysicsSystem adds it when
 // it is enabled, takes it out when it is disabled or the entity deactivated, and removes it
 // when it is destroyed. Sizes are scaled by the entity's world scale; the entity's layer is
-// the collider's layer. Moving, rescaling or re-layering the entity, or changing a shape field
-// (by a setter or by reflection), reaches the simulation by the next physics step or query.
+// the collider's layer. Moving, rescaling or re-layering the entity reaches the simulation by
+// the next physics step or query; shape setters apply at once, and shape fields written by
+// reflection by the next physics step.
 //
 // Content fields shared by every collider: "center" (in the entity's own axes) and
 // "isTrigger". Triggers touch nothing and report bodies entering them.

@@ -55,7 +55,8 @@ ColliderId MeshCollider::create(PhysicsWorld& world, const ColliderDesc& desc, c
         log::error("mesh collider of ", entity().path(), ": no vertices and no MeshRenderer; left out");
         return {};
     }
-    for (vec3& v : mesh.vertices) v = (v + p.centre) * p.size;
+    for (vec3& v : mesh.vertices)
+        v = (v + p.centre) * p.size;
     return world.addMesh(desc, mesh.vertices, mesh.indices);
 }
 

@@ -35,11 +35,14 @@ namespace {
 
 int depthOf(const Entity& e) {
     int d = 0;
-    for (const Entity* p = e.transform().parent(); p; p = p->transform().parent()) ++d;
+    for (const Entity* p = e.transform().parent(); p; p = p->transform().parent())
+        ++d;
     return d;
 }
 
-Pose worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
+Pose worldPose(const Transform& t) {
+    return {t.position(), t.rotation()};
+}
 
 } // namespace
 
@@ -117,8 +120,13 @@ void PhysicsSystem::removeBody(Rigidbody& rb) {
 
 void PhysicsSystem::pushBodySettings(Rigidbody& rb) {
     if (!rb.body_) return;
-    rb.sanitize();
     Rigidbody::Pushed& p = rb.pushed_;
+    const bool continuous = rb.collisionDetection_ == CollisionDetection::Continuous;
+    if (rb.mass_ == p.mass && rb.drag_ == p.drag && rb.angularDrag_ == p.angularDrag &&
+        rb.useGravity_ == p.useGravity && rb.constraints_ == p.constraints && continuous == p.continuous &&
+        rb.isKinematic_ == p.kinematic)
+        return; // every step asks: most of the time nothing changed
+    rb.sanitize();
     const BodyId b = rb.body_;
     if (rb.mass_ != p.mass) sim_.setMass(b, p.mass = rb.mass_);
     if (rb.drag_ != p.drag) sim_.setDrag(b, p.drag = rb.drag_);
@@ -126,7 +134,6 @@ void PhysicsSystem::pushBodySettings(Rigidbody& rb) {
     if (rb.useGravity_ != p.useGravity) sim_.setUseGravity(b, p.useGravity = rb.useGravity_);
     const BodyConstraints constraints = rb.constraints_ & BodyConstraints::FreezeAll;
     if (constraints != p.constraints) sim_.setConstraints(b, p.constraints = constraints);
-    const bool continuous = rb.collisionDetection_ == CollisionDetection::Continuous;
     if (continuous != p.continuous) sim_.setContinuous(b, p.continuous = continuous);
     if (rb.isKinematic_ != p.kinematic) {
         // A kinematic body about to turn dynamic starts where its entity is now.
@@ -215,7 +222,7 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
     c.trigger_ = c.isTrigger_;
     c.pose_ = colliderPose(c, owner);
     c.pushed_ = c.shapeParams(c.scale_);
-    c.handle_ = c.create(sim_, colliderDesc(c, owner), c.pushed_);
+    setHandle(c, c.create(sim_, colliderDesc(c, owner), c.pushed_));
     c.failed_ = !c.handle_;
     if (!c.handle_) return;
     if (owner) {
@@ -228,6 +235,15 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
     }
 }
 
+void PhysicsSystem::setHandle(Collider& c, ColliderId handle) {
+    if (c.handle_ && c.handle_.index < bySlot_.size() && bySlot_[c.handle_.index].handle == c.handle_)
+        bySlot_[c.handle_.index] = {};
+    c.handle_ = handle;
+    if (!handle) return;
+    if (handle.index >= bySlot_.size()) bySlot_.resize(handle.index + 1);
+    bySlot_[handle.index] = {handle, c.id()};
+}
+
 void PhysicsSystem::colliderDisabled(Collider& c) {
     if (c.handle_) sim_.setColliderEnabled(c.handle_, false);
 }
@@ -236,7 +252,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
     if (!c.handle_) return;
     unlinkFromOwner(c);
     sim_.destroyCollider(c.handle_);
-    c.handle_ = {};
+    setHandle(c, {});
 }
 
 void PhysicsSystem::refreshCollider(Collider& c, bool moved) {
@@ -269,7 +285,7 @@ void PhysicsSystem::refreshCollider(Collider& c, bool moved) {
     if (c.isTrigger_ != c.trigger_) sim_.setTrigger(c.handle_, c.trigger_ = c.isTrigger_);
     const ColliderShapeParams shape = c.shapeParams(c.scale_);
     if (shape != c.pushed_) {
-        c.handle_ = c.reshape(sim_, c.handle_, colliderDesc(c, owner), shape);
+        setHandle(c, c.reshape(sim_, c.handle_, colliderDesc(c, owner), shape));
         c.pushed_ = shape;
         if (!c.handle_) {
             // A mesh that could not be rebuilt: out of the simulation until it changes again.

@@ -16,8 +16,10 @@
 // the other body's velocity minus this one's (how fast the other came at it).
 //
 // Layers: the 32 names, the collision matrix and gravity come from the project settings.
-// Queries see entities where they are now (moves made by code are pushed first) and, like
-// the game expects, include trigger colliders unless told otherwise.
+// Queries see the simulation as the last step (or syncTransforms) left it: an entity moved by
+// code since then is found where it was, unless auto sync is on (every query then pushes
+// moves first, at the price of a pass over every body and collider). Queries include trigger
+// colliders unless told otherwise, as the game's content expects.
 #include "platform/core/Handle.h"
 #include "platform/core/ProjectSettings.h"
 #include "platform/core/Ref.h"
@@ -87,8 +89,12 @@ class PhysicsSystem : public WorldSystem {
     vec3 gravity() const;
     void setGravity(const vec3& g);
 
-    /// Pushes moves made by code to the simulation now (steps and queries do it themselves).
+    /// Pushes moves, rescales and layer changes made by code to the simulation now (each step
+    /// does it first). Settings written by reflection wait for the next step.
     void syncTransforms();
+    /// When on, every query calls syncTransforms first. Off by default.
+    void setAutoSyncTransforms(bool on) { autoSync_ = on; }
+    bool autoSyncTransforms() const { return autoSync_; }
     /// The simulation's state hash (poses and velocities of every body).
     uint64_t stateHash() const;
     const PhysicsStats& stats() const { return stats_; }
@@ -118,8 +124,13 @@ class PhysicsSystem : public WorldSystem {
     Pose colliderPose(const Collider& c, const Rigidbody* owner) const;
     ColliderDesc colliderDesc(const Collider& c, const Rigidbody* owner) const;
     void unlinkFromOwner(Collider& c);
+    /// Gives a collider its backend handle (or none) and files it by the handle's slot.
+    void setHandle(Collider& c, ColliderId handle);
 
     // Step side (PhysicsSystemStep.cpp).
+    /// Pushes what changed since the last push; `full` also compares every body's settings and
+    /// collider's shape with their fields (for writes made by reflection).
+    void sync(bool full);
     void pullBodies();
     void deliver(const ContactEvent& e, bool trigger);
     Collider* colliderOf(uint64_t userId) const;
@@ -129,7 +140,15 @@ class PhysicsSystem : public WorldSystem {
     PhysicsWorld sim_;
     std::vector<ComponentId> bodies_; // Rigidbodies with a body, parents before children
     std::vector<ComponentId> colliders_;
+    // The collider component of each backend collider slot, so that queries name their
+    // results without visiting the backend's records.
+    struct Slot {
+        ColliderId handle;
+        ComponentId collider;
+    };
+    std::vector<Slot> bySlot_;
     bool bodiesUnsorted_ = false;
+    bool autoSync_ = false;
     PhysicsStats stats_;
     // The step's events, copied: handlers may change the world while they are delivered.
     std::vector<ContactEvent> contacts_, triggers_;

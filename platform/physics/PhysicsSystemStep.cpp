@@ -17,17 +17,23 @@ constexpr float kMaxRay = 1e6f;
 } // namespace
 
 void PhysicsSystem::fixedStep(World&, float dt) {
-    syncTransforms();
+    sync(true);
     sim_.step(dt);
     ++stats_.steps;
     pullBodies();
     contacts_ = sim_.contactEvents();
     triggers_ = sim_.triggerEvents();
-    for (const ContactEvent& e : contacts_) deliver(e, false);
-    for (const ContactEvent& e : triggers_) deliver(e, true);
+    for (const ContactEvent& e : contacts_)
+        deliver(e, false);
+    for (const ContactEvent& e : triggers_)
+        deliver(e, true);
 }
 
 void PhysicsSystem::syncTransforms() {
+    sync(false);
+}
+
+void PhysicsSystem::sync(bool full) {
     size_t kept = 0;
     for (ComponentId id : bodies_) {
         auto* rb = static_cast<Rigidbody*>(world_.get(id));
@@ -36,10 +42,12 @@ void PhysicsSystem::syncTransforms() {
             continue;
         }
         bodies_[kept++] = id;
-        pushBodySettings(*rb);
-        if (!sim_.bodyEnabled(rb->body_)) continue;
-        if (rb->moving_) sim_.setBodyPose(rb->body_, rb->moveTarget_.position, rb->moveTarget_.rotation);
-        else if (rb->transform().version() != rb->version_) placeBody(*rb);
+        if (full) pushBodySettings(*rb);
+        if (!rb->isActiveAndEnabled()) continue; // its body is out of the simulation
+        if (rb->moving_)
+            sim_.setBodyPose(rb->body_, rb->moveTarget_.position, rb->moveTarget_.rotation);
+        else if (rb->transform().version() != rb->version_)
+            placeBody(*rb);
     }
     bodies_.resize(kept);
 
@@ -51,7 +59,11 @@ void PhysicsSystem::syncTransforms() {
             continue;
         }
         colliders_[kept++] = id;
-        if (c->isActiveAndEnabled()) refreshCollider(*c, c->transform().version() != c->version_);
+        if (!c->isActiveAndEnabled()) continue;
+        // Between steps (syncTransforms) only moves and layers are looked at; shape fields
+        // written by reflection wait for the step.
+        const bool moved = c->transform().version() != c->version_;
+        if (full || moved || c->entity().layer() != c->layer_) refreshCollider(*c, moved);
     }
     colliders_.resize(kept);
 }
@@ -61,7 +73,8 @@ void PhysicsSystem::sortBodies() {
         auto* rb = static_cast<Rigidbody*>(world_.get(id));
         return rb ? rb->depth_ : 0;
     };
-    std::stable_sort(bodies_.begin(), bodies_.end(), [&](ComponentId a, ComponentId b) { return depth(a) < depth(b); });
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [&](ComponentId a, ComponentId b) { return depth(a) < depth(b); });
     bodiesUnsorted_ = false;
 }
 
@@ -73,17 +86,19 @@ void PhysicsSystem::pullBodies() {
         if (!rb || !rb->body_) continue;
         const bool moved = rb->moving_;
         rb->moving_ = false;
-        if (!sim_.bodyEnabled(rb->body_) || (rb->pushed_.kinematic && !moved)) continue;
+        if (!rb->isActiveAndEnabled() || (rb->pushed_.kinematic && !moved)) continue;
         Transform& t = rb->transform();
         const Pose p = sim_.bodyPose(rb->body_);
-        if (p.position == rb->pulled_.position && p.rotation == rb->pulled_.rotation && t.version() == rb->version_)
+        if (p.position == rb->pulled_.position && p.rotation == rb->pulled_.rotation &&
+            t.version() == rb->version_)
             continue; // asleep or resting: leave the entity (and everything that watches it) alone
         t.setPositionAndRotation(p.position, p.rotation);
         rb->pulled_ = p;
         rb->version_ = t.version();
         // Its colliders' entities moved with it; that is no move of theirs to push.
         for (ComponentId cid : rb->colliders_)
-            if (auto* c = static_cast<Collider*>(world_.get(cid)); c && c->handle_) c->version_ = c->transform().version();
+            if (auto* c = static_cast<Collider*>(world_.get(cid)); c && c->handle_)
+                c->version_ = c->transform().version();
     }
 }
 
@@ -120,7 +135,8 @@ void PhysicsSystem::deliver(const ContactEvent& e, bool trigger) {
     sideB.otherEntity = entityA;
     sideB.otherBodyEntity = ownerA;
     sideB.contacts = e.points;
-    for (ContactPoint& p : sideB.contacts) p.normal = -p.normal;
+    for (ContactPoint& p : sideB.contacts)
+        p.normal = -p.normal;
     sideB.relativeVelocity = e.relativeVelocity;
 
     // Entities are looked up again before each delivery: a handler may have destroyed them.
@@ -138,8 +154,9 @@ void PhysicsSystem::deliver(const ContactEvent& e, bool trigger) {
 std::optional<RaycastHit> PhysicsSystem::raycast(const vec3& origin, const vec3& direction, float maxDistance,
                                                  LayerMask mask, bool includeTriggers) {
     if (std::isnan(maxDistance) || maxDistance < 0) return std::nullopt;
-    syncTransforms();
-    const auto hit = sim_.raycast(origin, direction, std::min(maxDistance, kMaxRay), mask.value, includeTriggers);
+    if (autoSync_) syncTransforms();
+    const auto hit =
+        sim_.raycast(origin, direction, std::min(maxDistance, kMaxRay), mask.value, includeTriggers);
     if (!hit) return std::nullopt;
     RaycastHit out;
     out.point = hit->point;
@@ -157,9 +174,13 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(const vec3& centre, float ra
                                                     bool includeTriggers) {
     std::vector<Collider*> out;
     if (!(radius >= 0) || !std::isfinite(radius)) return out;
-    syncTransforms();
-    for (ColliderId id : sim_.overlapSphere(centre, radius, mask.value, includeTriggers))
-        if (Collider* c = colliderOf(sim_.userId(id))) out.push_back(c);
+    if (autoSync_) syncTransforms();
+    const std::vector<ColliderId> found = sim_.overlapSphere(centre, radius, mask.value, includeTriggers);
+    out.reserve(found.size());
+    for (ColliderId id : found) {
+        if (id.index >= bySlot_.size() || bySlot_[id.index].handle != id) continue;
+        if (Component* c = world_.get(bySlot_[id.index].collider)) out.push_back(static_cast<Collider*>(c));
+    }
     return out;
 }
 

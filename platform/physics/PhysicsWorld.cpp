@@ -60,7 +60,8 @@ void PhysicsWorld::step(float dt) {
     // Bullet's broadphase tree only mends itself a little each step; after a scene load or a
     // wave of spawns, rebuild it whole so queries and pair finding walk a balanced tree.
     const size_t objects = size_t(w.world.getNumCollisionObjects());
-    if (w.treeChurn >= 64 && w.treeChurn * 4 >= objects) {
+    static const bool noopt = getenv("NOOPT");
+    if (!noopt && w.treeChurn >= 64 && w.treeChurn * 4 >= objects) {
         w.broadphase.optimize();
         w.treeChurn = 0;
     }
@@ -74,10 +75,12 @@ void PhysicsWorld::step(float dt) {
     for (auto& b : w.bodies) {
         if (!b->inWorld) continue;
         if (w.sweptByUs(*b)) w.sweepCompound(*b);
-        if (!b->kinematic && b->rb->isActive()) w.keepBoxed(*b->rb);
+        static const bool nokeep = getenv("NOKEEP");
+        if (!nokeep && !b->kinematic && b->rb->isActive()) w.keepBoxed(*b->rb);
         w.syncTriggers(*b);
     }
-    w.tracker.update(w.dispatcher);
+    static const bool notrack = getenv("NOTRACK");
+    if (!notrack) w.tracker.update(w.dispatcher);
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::contactEvents() const {

@@ -24,19 +24,22 @@ TriangleMesh revolve(const std::vector<vec2>& profile) {
         }
     auto at = [](size_t ring, int s) { return uint32_t(ring * kSegments + size_t(s % kSegments)); };
     for (size_t r = 0; r + 1 < profile.size(); ++r)
-        for (int s = 0; s < kSegments; ++s) quad(m, at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
+        for (int s = 0; s < kSegments; ++s)
+            quad(m, at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
     for (size_t end : {size_t(0), profile.size() - 1}) {
         if (profile[end].x <= 0) continue;
         const uint32_t centre = uint32_t(m.vertices.size());
         m.vertices.push_back({0, profile[end].y, 0});
-        for (int s = 0; s < kSegments; ++s) m.indices.insert(m.indices.end(), {centre, at(end, s), at(end, s + 1)});
+        for (int s = 0; s < kSegments; ++s)
+            m.indices.insert(m.indices.end(), {centre, at(end, s), at(end, s + 1)});
     }
     return m;
 }
 
 TriangleMesh box() {
     TriangleMesh m;
-    for (int i = 0; i < 8; ++i) m.vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    for (int i = 0; i < 8; ++i)
+        m.vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
     quad(m, 0, 2, 3, 1); // -z
     quad(m, 4, 5, 7, 6); // +z
     quad(m, 0, 4, 6, 2); // -x
@@ -63,11 +66,16 @@ TriangleMesh sphere(float radius, float halfSegment) {
 
 TriangleMesh primitiveTriangles(PrimitiveShape shape) {
     switch (shape) {
-    case PrimitiveShape::Box: return box();
-    case PrimitiveShape::Sphere: return sphere(0.5f, 0);
-    case PrimitiveShape::Capsule: return sphere(0.5f, 0.5f);
-    case PrimitiveShape::Cylinder: return revolve({{0.5f, 0.5f}, {0.5f, -0.5f}});
-    case PrimitiveShape::Cone: return revolve({{0, 0.5f}, {0.5f, -0.5f}});
+    case PrimitiveShape::Box:
+        return box();
+    case PrimitiveShape::Sphere:
+        return sphere(0.5f, 0);
+    case PrimitiveShape::Capsule:
+        return sphere(0.5f, 0.5f);
+    case PrimitiveShape::Cylinder:
+        return revolve({{0.5f, 0.5f}, {0.5f, -0.5f}});
+    case PrimitiveShape::Cone:
+        return revolve({{0, 0.5f}, {0.5f, -0.5f}});
     case PrimitiveShape::Plane: {
         TriangleMesh m;
         m.vertices = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};

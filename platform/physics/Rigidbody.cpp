@@ -53,7 +53,8 @@ std::string readConstraintName(const Json& j, uint32_t& bits) {
             return {};
         }
     std::string all;
-    for (const auto& n : kConstraintNames) all += (all.empty() ? "" : ", ") + std::string(n.name);
+    for (const auto& n : kConstraintNames)
+        all += (all.empty() ? "" : ", ") + std::string(n.name);
     return "unknown constraint \"" + s + "\" (one of: " + all + ")";
 }
 
@@ -63,7 +64,8 @@ std::string Codec<BodyConstraints>::read(const Json& j, BodyConstraints& v, Read
     uint32_t bits = 0;
     if (j.is_number_integer()) {
         const long long x = j.get<long long>();
-        if (x < 0 || x > static_cast<long long>(BodyConstraints::FreezeAll)) return "constraint bits out of range 0..63";
+        if (x < 0 || x > static_cast<long long>(BodyConstraints::FreezeAll))
+            return "constraint bits out of range 0..63";
         v = BodyConstraints(uint32_t(x));
         return {};
     }
@@ -87,7 +89,8 @@ Json Codec<BodyConstraints>::write(BodyConstraints v) {
     Json out = Json::array();
     if (bits == 0) return Json::array({"None"});
     if (bits == uint32_t(BodyConstraints::FreezeAll)) return Json::array({"FreezeAll"});
-    const uint32_t pos = uint32_t(BodyConstraints::FreezePosition), rot = uint32_t(BodyConstraints::FreezeRotation);
+    const uint32_t pos = uint32_t(BodyConstraints::FreezePosition),
+                   rot = uint32_t(BodyConstraints::FreezeRotation);
     if ((bits & pos) == pos) out.push_back("FreezePosition");
     if ((bits & rot) == rot) out.push_back("FreezeRotation");
     for (int i = 1; i <= 6; ++i) {
@@ -141,8 +144,10 @@ vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(const vec3& v) {
-    if (PhysicsSystem* s = live()) s->backend().setVelocity(body_, v);
-    else velocity_ = v;
+    if (PhysicsSystem* s = live())
+        s->backend().setVelocity(body_, v);
+    else
+        velocity_ = v;
 }
 
 vec3 Rigidbody::angularVelocity() const {
@@ -151,8 +156,10 @@ vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const vec3& w) {
-    if (PhysicsSystem* s = live()) s->backend().setAngularVelocity(body_, w);
-    else angularVelocity_ = w;
+    if (PhysicsSystem* s = live())
+        s->backend().setAngularVelocity(body_, w);
+    else
+        angularVelocity_ = w;
 }
 
 void Rigidbody::addForce(const vec3& force, ForceMode mode) {

@@ -156,6 +156,7 @@ TEST_F(PhysicsBodies, KinematicMovesPushDynamicBodiesWithContacts) {
             if (e.colliderA == s && e.colliderB == wall) ++events;
     }
     EXPECT_EQ(events, 1);
+    EXPECT_EQ(world.bodyPose(pusher).position, vec3(0.06f * 50.f, 0.6f, 0)) << "exactly where it was put";
     EXPECT_GT(world.bodyPose(ball).position.x, 3.5f);
     EXPECT_EQ(countEvents(5, wall), 0) << "a kinematic body on the ground touches nothing static";
 }

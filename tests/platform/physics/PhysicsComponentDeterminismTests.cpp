@@ -49,9 +49,15 @@ RunResult runWorld(uint64_t seed) {
         auto* r = e->addComponent<Rigidbody>();
         r->setMass(rnd.range(0.5f, 3.f));
         switch (i % 4) {
-        case 0: e->addComponent<BoxCollider>()->setSize(vec3(rnd.range(0.4f, 1.2f))); break;
-        case 1: e->addComponent<SphereCollider>()->setRadius(rnd.range(0.2f, 0.6f)); break;
-        case 2: e->addComponent<CapsuleCollider>()->setHeight(rnd.range(1.f, 2.f)); break;
+        case 0:
+            e->addComponent<BoxCollider>()->setSize(vec3(rnd.range(0.4f, 1.2f)));
+            break;
+        case 1:
+            e->addComponent<SphereCollider>()->setRadius(rnd.range(0.2f, 0.6f));
+            break;
+        case 2:
+            e->addComponent<CapsuleCollider>()->setHeight(rnd.range(1.f, 2.f));
+            break;
         default: { // a dumbbell: two child spheres on one body
             for (float side : {-0.6f, 0.6f}) {
                 Entity* k = world.createEntity("End", e);
@@ -68,7 +74,8 @@ RunResult runWorld(uint64_t seed) {
         // Input of the run: a push now and then, drawn from the seeded generator.
         if (i % 100 == 50) {
             Entity* e = bodies[size_t(rnd.range(0, int(bodies.size())))];
-            e->getComponent<Rigidbody>()->addForce(vec3(rnd.range(-3.f, 3.f), 4, 0), ForceMode::VelocityChange);
+            e->getComponent<Rigidbody>()->addForce(vec3(rnd.range(-3.f, 3.f), 4, 0),
+                                                   ForceMode::VelocityChange);
         }
     }
 
@@ -78,7 +85,8 @@ RunResult runWorld(uint64_t seed) {
     for (Entity* e : bodies) {
         const vec3 p = e->transform().position();
         const quat q = e->transform().rotation();
-        for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) r.entityHash = mix(r.entityHash, v);
+        for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z})
+            r.entityHash = mix(r.entityHash, v);
     }
     r.contacts = world.system<PhysicsSystem>()->stats().contacts;
     return r;

@@ -50,7 +50,7 @@ TEST_F(PhysicsComponentEvents, ChildCollidersBelongToTheNearestBodyAbove) {
     Entity* body = entityAt("Body", vec3(0, 3, 0));
     body->addComponent<ContactLog>();
     Rigidbody* r = body->addComponent<Rigidbody>();
-    r->setConstraints(BodyConstraints::FreezeRotation); // it stands on a foot below its centre
+    r->setConstraints(BodyConstraints::FreezeRotation);   // it stands on a foot below its centre
     Entity* foot = entityAt("Foot", vec3(0, 2, 0), body); // 1 m below the body's origin
     foot->addComponent<ContactLog>();
     auto* footBox = foot->addComponent<BoxCollider>();
@@ -123,20 +123,23 @@ TEST_P(EventsAfterInterference, ReachNoComponentThatIsGoneOrOff) {
     // The ground's collider was made first, so its side of the landing is told first.
     ground->addComponent<ContactLog>();
     Entity* b = ball("Ball", vec3(0, 1, 0));
-    auto ballJournal = log(b).journal;
+    auto ballJournal = log(b).journal, groundJournal = log(ground).journal;
     const EntityId ballId = b->id();
     log(ground).onNextContact = [&](const Collision&) {
         if (Entity* e = world.get(ballId)) GetParam().act(world, *e);
     };
     steps(60);
-    EXPECT_EQ(log(ground).contacts.size(), 1u);
-    EXPECT_TRUE(ballJournal->empty()) << "the ball's log heard: " << (ballJournal->empty() ? "" : ballJournal->front());
+    EXPECT_EQ(*groundJournal, std::vector<std::string>{"Ground contact"});
+    EXPECT_TRUE(ballJournal->empty())
+        << "the ball's log heard: " << (ballJournal->empty() ? "" : ballJournal->front());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PhysicsComponentEvents, EventsAfterInterference,
     ::testing::Values(Interference{"Deactivated", [](World&, Entity& e) { e.setActive(false); }},
-                      Interference{"LogDisabled", [](World&, Entity& e) { e.getComponent<ContactLog>()->setEnabled(false); }},
+                      Interference{
+                          "LogDisabled",
+                          [](World&, Entity& e) { e.getComponent<ContactLog>()->setEnabled(false); }},
                       // Destroyed on the spot, with the scene it belongs to.
                       Interference{"SceneUnloaded", [](World& w, Entity& e) { w.unloadScene(e.sceneId()); }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -61,7 +61,8 @@ TEST_F(PhysicsComponentQueries, MasksFilterRaysAndOverlaps) {
     EXPECT_FALSE(physics->raycast(vec3(0, 10, 0), vec3(0, -1, 0), 4.f, kAllLayers, false))
         << "the target is 7.5 m away";
 
-    EXPECT_EQ(physics->overlapSphere(vec3(0, 1, 0), 1.2f), (std::vector<Collider*>{groundCollider, targetBox}));
+    EXPECT_EQ(physics->overlapSphere(vec3(0, 1, 0), 1.2f),
+              (std::vector<Collider*>{groundCollider, targetBox}));
     EXPECT_EQ(Physics::overlapSphere(world, vec3(0, 1, 0), 1.2f, Physics::layerMask(world, {"Projectile"})),
               (std::vector<Collider*>{targetBox}));
     EXPECT_TRUE(physics->overlapSphere(vec3(0, 3.6f, 0), 0.5f).empty()) << "between the target and the zone";
@@ -73,24 +74,30 @@ TEST_F(PhysicsComponentQueries, MasksFilterRaysAndOverlaps) {
     EXPECT_EQ(Physics::layerToName(world, 9), "Projectile");
 }
 
-TEST_F(PhysicsComponentQueries, QueriesSeeEntitiesWhereCodeJustPutThem) {
+TEST_F(PhysicsComponentQueries, MovesMadeByCodeReachQueriesWithTheNextSync) {
     Entity* post = entityAt("Post", vec3(0, 1, 0));
     post->addComponent<BoxCollider>()->setSize(vec3(1, 2, 1));
     Entity* b = ball("Ball", vec3(0, 10, 0));
+    auto downAt = [&](float x) {
+        auto hit = physics->raycast(vec3(x, 20, 0), vec3(0, -1, 0));
+        return hit ? hit->entity : EntityId{};
+    };
     steps(1);
 
     post->transform().setPosition(vec3(20, 1, 0));
     b->transform().setPosition(vec3(-20, 1, 0));
-    auto atPost = physics->raycast(vec3(20, 10, 0), vec3(0, -1, 0));
-    ASSERT_TRUE(atPost);
-    EXPECT_EQ(atPost->entity, post->id());
+    EXPECT_EQ(downAt(20), ground->id()) << "queries see the last step's world";
+    physics->syncTransforms();
+    EXPECT_EQ(downAt(20), post->id());
+    EXPECT_EQ(downAt(-20), b->id());
     auto atBall = physics->raycast(vec3(-20, 10, 0), vec3(0, -1, 0));
     ASSERT_TRUE(atBall);
-    EXPECT_EQ(atBall->entity, b->id());
     EXPECT_EQ(atBall->rigidbody, rb(b).id());
-    auto left = physics->raycast(vec3(0, 10, 0), vec3(0, -1, 0));
-    ASSERT_TRUE(left);
-    EXPECT_EQ(left->entity, ground->id());
+    EXPECT_EQ(downAt(0), ground->id());
+
+    physics->setAutoSyncTransforms(true);
+    post->transform().setPosition(vec3(0, 1, 0));
+    EXPECT_EQ(downAt(0), post->id()) << "with auto sync every query pushes moves first";
 }
 
 TEST_F(PhysicsComponentQueries, ShapesFollowTheEntitysScaleAndRenderer) {
@@ -101,6 +108,7 @@ TEST_F(PhysicsComponentQueries, ShapesFollowTheEntitysScaleAndRenderer) {
     ASSERT_TRUE(edge);
     EXPECT_EQ(edge->entity, slab->id());
     slab->transform().setLocalScale(vec3(2, 1, 2));
+    physics->syncTransforms();
     edge = physics->raycast(vec3(31.9f, 10, 0), vec3(0, -1, 0));
     ASSERT_TRUE(edge);
     EXPECT_EQ(edge->entity, ground->id()) << "the box shrank with its entity";
@@ -134,7 +142,10 @@ TEST_F(PhysicsComponentQueries, BadMeshesAreLeftOutWithOneError) {
     };
     const Case cases[] = {
         {"nothing", {}, {}, "no vertices and no MeshRenderer"},
-        {"index out of range", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3}, "index 3 is outside its 3 vertices"},
+        {"index out of range",
+         {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+         {0, 1, 3},
+         "index 3 is outside its 3 vertices"},
         {"partial triangle", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1}, "do not make whole triangles"},
     };
     for (const Case& c : cases) {
