@@ -1,15 +1,17 @@
 // The engine's physics world against Bullet used directly on the same scenes.
 //
 // physics_step: 1,000 boxes settling in stacks while 300 fast projectiles (with continuous
-// collision detection) cross them; 100 fixed steps from a freshly built scene per iteration.
-// The engine side's step includes its touching-pair diff.
+// collision detection) cross them; 100 fixed steps from a freshly built scene per run, ten
+// runs. The engine side's step includes its touching-pair diff.
 // physics_overlap: 20 sphere overlaps of radius 15 among 1,000 bodies; the engine answers with
 // exact shape tests in handle order, the raw side with broadphase boxes and a distance check.
+// Both are timed in this thread's CPU time, the two sides taking turns within one measurement.
 #include "BenchMain.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -125,44 +127,68 @@ std::unique_ptr<RawWorld> rawScene() {
     return w;
 }
 
-void BM_EngineStep(benchmark::State& state) {
-    size_t events = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = engineScene();
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) {
-            w->step(kDt);
-            events += w->contactEvents().size();
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+constexpr int kRuns = 10;
+
+/// CPU seconds of each side over the 100 steps of each run. The two worlds are stepped in
+/// turn, one step each, within the same run: on a machine shared with other work, load that
+/// comes and goes then weighs on both sides alike instead of on whichever ran at the time.
+struct StepTimes {
+    std::vector<double> engine, raw;
+    size_t events = 0, manifolds = 0;
+};
+
+const StepTimes& stepTimes() {
+    static const StepTimes times = [] {
+        StepTimes t;
+        for (int run = 0; run < kRuns; ++run) {
+            auto engine = engineScene();
+            auto raw = rawScene();
+            double e = 0, r = 0;
+            for (int i = 0; i < kSteps; ++i) {
+                const double t0 = threadSeconds();
+                engine->step(kDt);
+                t.events += engine->contactEvents().size();
+                const double t1 = threadSeconds();
+                raw->world.stepSimulation(kDt, 0, kDt);
+                const double t2 = threadSeconds();
+                t.manifolds += size_t(raw->dispatcher.getNumManifolds());
+                e += t1 - t0;
+                r += t2 - t1;
+            }
+            t.engine.push_back(e);
+            t.raw.push_back(r);
         }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["events"] = double(events) / double(state.iterations());
+        return t;
+    }();
+    return times;
+}
+
+void BM_EngineStep(benchmark::State& state) {
+    const StepTimes& t = stepTimes();
+    size_t run = 0;
+    for (auto _ : state)
+        state.SetIterationTime(t.engine[run++ % t.engine.size()]);
+    state.counters["events"] = double(t.events) / kRuns;
 }
 
 void BM_RawBulletStep(benchmark::State& state) {
-    size_t manifolds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = rawScene();
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) {
-            w->world.stepSimulation(kDt, 0, kDt);
-            manifolds += size_t(w->dispatcher.getNumManifolds());
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["manifolds"] = double(manifolds) / double(state.iterations());
+    const StepTimes& t = stepTimes();
+    size_t run = 0;
+    for (auto _ : state)
+        state.SetIterationTime(t.raw[run++ % t.raw.size()]);
+    state.counters["manifolds"] = double(t.manifolds) / kRuns;
 }
 
-BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMillisecond)->Iterations(10);
-static bool stepRatio =
-    tfbench::addRatio("physics_step", "BM_EngineStep/iterations:10", "BM_RawBulletStep/iterations:10", 1.15);
+BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
+BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
+static bool stepRatio = tfbench::addRatio("physics_step", "BM_EngineStep/iterations:10/manual_time",
+                                          "BM_RawBulletStep/iterations:10/manual_time", 1.15);
 
 // --- Overlaps ------------------------------------------------------------------------------
 
@@ -184,32 +210,24 @@ std::vector<tf::vec3> queryCentres() {
     return out;
 }
 
-void BM_EngineOverlap(benchmark::State& state) {
-    tf::PhysicsWorld w;
+std::unique_ptr<tf::PhysicsWorld> engineField() {
+    auto w = std::make_unique<tf::PhysicsWorld>();
     const auto positions = fieldPositions();
     for (size_t i = 0; i < positions.size(); ++i) {
         tf::BodyDesc d;
         d.pose.position = positions[i];
         d.useGravity = false;
-        tf::BodyId b = w.createBody(d);
+        tf::BodyId b = w->createBody(d);
         tf::ColliderDesc c;
         c.body = b;
         if (i % 2)
-            w.addSphere(c, 0.5f);
+            w->addSphere(c, 0.5f);
         else
-            w.addBox(c, tf::vec3(1));
+            w->addBox(c, tf::vec3(1));
     }
     for (int i = 0; i < 10; ++i)
-        w.step(kDt);
-    const auto centres = queryCentres();
-    size_t found = 0;
-    for (auto _ : state)
-        for (const tf::vec3& c : centres) {
-            auto hits = w.overlapSphere(c, kQueryRadius);
-            found += hits.size();
-            benchmark::DoNotOptimize(hits.data());
-        }
-    state.counters["found"] = double(found) / double(state.iterations());
+        w->step(kDt);
+    return w;
 }
 
 struct RawOverlap : btBroadphaseAabbCallback {
@@ -227,36 +245,90 @@ struct RawOverlap : btBroadphaseAabbCallback {
     }
 };
 
-void BM_RawBroadphaseOverlap(benchmark::State& state) {
+struct RawField {
     RawWorld w;
-    w.world.setGravity(btVector3(0, 0, 0));
-    btSphereShape ball(0.5f);
-    const auto positions = fieldPositions();
-    for (size_t i = 0; i < positions.size(); ++i)
-        w.add({positions[i], {}}, i % 2 ? static_cast<btCollisionShape*>(&ball) : &w.boxShape, 1.f);
-    for (int i = 0; i < 10; ++i)
-        w.world.stepSimulation(kDt, 0, kDt);
-    const auto centres = queryCentres();
-    size_t found = 0;
-    for (auto _ : state)
-        for (const tf::vec3& c : centres) {
-            std::vector<const btCollisionObject*> hits;
-            RawOverlap cb;
-            cb.centre = btVector3(c.x, c.y, c.z);
-            cb.radius2 = kQueryRadius * kQueryRadius;
-            cb.out = &hits;
-            const btVector3 r(kQueryRadius, kQueryRadius, kQueryRadius);
-            w.broadphase.aabbTest(cb.centre - r, cb.centre + r, cb);
-            found += hits.size();
-            benchmark::DoNotOptimize(hits.data());
+    btSphereShape ball{0.5f};
+    RawField() {
+        w.world.setGravity(btVector3(0, 0, 0));
+        const auto positions = fieldPositions();
+        for (size_t i = 0; i < positions.size(); ++i)
+            w.add({positions[i], {}}, i % 2 ? static_cast<btCollisionShape*>(&ball) : &w.boxShape, 1.f);
+        for (int i = 0; i < 10; ++i)
+            w.world.stepSimulation(kDt, 0, kDt);
+    }
+};
+
+constexpr int kBlocks = 100, kRoundsPerBlock = 100;
+
+/// CPU seconds of each side per block of rounds, a round being the 20 queries; the two sides
+/// take turns round by round, for the same reason as the steps.
+struct OverlapTimes {
+    std::vector<double> engine, raw;
+    size_t engineFound = 0, rawFound = 0;
+};
+
+const OverlapTimes& overlapTimes() {
+    static const OverlapTimes times = [] {
+        OverlapTimes t;
+        auto engine = engineField();
+        RawField raw;
+        const auto centres = queryCentres();
+        for (int block = 0; block < kBlocks; ++block) {
+            double e = 0, r = 0;
+            for (int round = 0; round < kRoundsPerBlock; ++round) {
+                const double t0 = threadSeconds();
+                for (const tf::vec3& c : centres) {
+                    auto hits = engine->overlapSphere(c, kQueryRadius);
+                    t.engineFound += hits.size();
+                    benchmark::DoNotOptimize(hits.data());
+                }
+                const double t1 = threadSeconds();
+                for (const tf::vec3& c : centres) {
+                    std::vector<const btCollisionObject*> hits;
+                    RawOverlap cb;
+                    cb.centre = btVector3(c.x, c.y, c.z);
+                    cb.radius2 = kQueryRadius * kQueryRadius;
+                    cb.out = &hits;
+                    const btVector3 reach(kQueryRadius, kQueryRadius, kQueryRadius);
+                    raw.w.broadphase.aabbTest(cb.centre - reach, cb.centre + reach, cb);
+                    t.rawFound += hits.size();
+                    benchmark::DoNotOptimize(hits.data());
+                }
+                const double t2 = threadSeconds();
+                e += t1 - t0;
+                r += t2 - t1;
+            }
+            t.engine.push_back(e);
+            t.raw.push_back(r);
         }
-    state.counters["found"] = double(found) / double(state.iterations());
+        return t;
+    }();
+    return times;
 }
 
-BENCHMARK(BM_EngineOverlap)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawBroadphaseOverlap)->Unit(benchmark::kMicrosecond);
-static bool overlapRatio =
-    tfbench::addRatio("physics_overlap", "BM_EngineOverlap", "BM_RawBroadphaseOverlap", 1.5);
+constexpr double kRounds = double(kBlocks) * kRoundsPerBlock;
+
+void BM_EngineOverlap(benchmark::State& state) {
+    const OverlapTimes& t = overlapTimes();
+    size_t block = 0;
+    for (auto _ : state)
+        state.SetIterationTime(t.engine[block++ % t.engine.size()] / kRoundsPerBlock);
+    state.counters["found"] = double(t.engineFound) / kRounds;
+}
+
+void BM_RawBroadphaseOverlap(benchmark::State& state) {
+    const OverlapTimes& t = overlapTimes();
+    size_t block = 0;
+    for (auto _ : state)
+        state.SetIterationTime(t.raw[block++ % t.raw.size()] / kRoundsPerBlock);
+    state.counters["found"] = double(t.rawFound) / kRounds;
+}
+
+// One iteration: one round of 20 queries (the mean over a block).
+BENCHMARK(BM_EngineOverlap)->Unit(benchmark::kMicrosecond)->Iterations(kBlocks)->UseManualTime();
+BENCHMARK(BM_RawBroadphaseOverlap)->Unit(benchmark::kMicrosecond)->Iterations(kBlocks)->UseManualTime();
+static bool overlapRatio = tfbench::addRatio("physics_overlap", "BM_EngineOverlap/iterations:100/manual_time",
+                                             "BM_RawBroadphaseOverlap/iterations:100/manual_time", 1.5);
 
 } // namespace
 

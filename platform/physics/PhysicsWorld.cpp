@@ -60,8 +60,7 @@ void PhysicsWorld::step(float dt) {
     // Bullet's broadphase tree only mends itself a little each step; after a scene load or a
     // wave of spawns, rebuild it whole so queries and pair finding walk a balanced tree.
     const size_t objects = size_t(w.world.getNumCollisionObjects());
-    static const bool noopt = getenv("NOOPT");
-    if (!noopt && w.treeChurn >= 64 && w.treeChurn * 4 >= objects) {
+    if (w.treeChurn >= 64 && w.treeChurn * 4 >= objects) {
         w.broadphase.optimize();
         w.treeChurn = 0;
     }
@@ -75,12 +74,10 @@ void PhysicsWorld::step(float dt) {
     for (auto& b : w.bodies) {
         if (!b->inWorld) continue;
         if (w.sweptByUs(*b)) w.sweepCompound(*b);
-        static const bool nokeep = getenv("NOKEEP");
-        if (!nokeep && !b->kinematic && b->rb->isActive()) w.keepBoxed(*b->rb);
+        if (!b->kinematic && b->rb->isActive()) w.keepBoxed(*b->rb);
         w.syncTriggers(*b);
     }
-    static const bool notrack = getenv("NOTRACK");
-    if (!notrack) w.tracker.update(w.dispatcher);
+    w.tracker.update(w.dispatcher);
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::contactEvents() const {

@@ -407,10 +407,9 @@ void PhysicsWorld::Impl::keepBoxed(btRigidBody& rb) {
     if (!proxy) return;
     btVector3 lo, hi;
     rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
-    const btVector3 &boxLo = proxy->m_aabbMin, &boxHi = proxy->m_aabbMax;
-    if (lo.x() < boxLo.x() || lo.y() < boxLo.y() || lo.z() < boxLo.z() || hi.x() > boxHi.x() ||
-        hi.y() > boxHi.y() || hi.z() > boxHi.z())
-        world.updateSingleAabb(&rb);
+    // The broadphase keeps a margin around each box, so most bodies are still inside theirs.
+    const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    if (!box.Contain(btDbvtVolume::FromMM(lo, hi))) world.updateSingleAabb(&rb);
 }
 
 void PhysicsWorld::Impl::forgetPairs(const BodyRec& b) {

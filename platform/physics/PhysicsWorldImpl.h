@@ -156,7 +156,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     void removeColliderObject(ColliderRec& c);
     void syncTriggers(BodyRec& b);
     /// Bullet boxes a body where a step began and where it predicted it to go, but the solver
-    /// may send it elsewhere: re-box it when it left its box, so queries between steps find it.
+    /// may send it elsewhere: re-box it when it left its broadphase box, so that queries between
+    /// steps (which judge candidates by those boxes) find it.
     void keepBoxed(btRigidBody& rb);
     void forgetPairs(const BodyRec& b);
     /// Wakes every body near the object (something it leaned on moved or left).

@@ -73,9 +73,11 @@ struct OverlapCallback : btBroadphaseAabbCallback {
         if (single &&
             (!((mask >> proxygroup::layer(group)) & 1u) || ((group & proxygroup::kTrigger) && !triggers)))
             return true;
-        // Nearest and farthest points of the box from the centre, without branches.
-        const float* lo = proxy->m_aabbMin.m_floats;
-        const float* hi = proxy->m_aabbMax.m_floats;
+        // Nearest and farthest points of the box from the centre, without branches. The box is
+        // the broadphase's own (the walk just read it), which the world keeps around each shape.
+        const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        const float* lo = box.Mins().m_floats;
+        const float* hi = box.Maxs().m_floats;
         const float* c = centre.m_floats;
         const float lx = lo[0] - c[0], ly = lo[1] - c[1], lz = lo[2] - c[2];
         const float hx = hi[0] - c[0], hy = hi[1] - c[1], hz = hi[2] - c[2];

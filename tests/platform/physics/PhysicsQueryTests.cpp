@@ -6,6 +6,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
+
 namespace tf::phystest {
 namespace {
 
@@ -132,6 +134,26 @@ TEST_F(PhysicsQueries, RaycastFindsTheClosestHitAndItsDistance) {
     EXPECT_EQ(world.raycast(vec3(6, 2, 0), vec3(1, 0, 0), 100.f)->collider, farBox);
     EXPECT_FALSE(world.raycast(vec3(0, 2, 0), vec3(0), 100.f));
     EXPECT_FALSE(world.raycast(vec3(0, 2, 0), vec3(-1, 0, 0), 100.f));
+}
+
+TEST_F(PhysicsQueries, QueriesBetweenStepsFindBodiesWhereTheSolverSentThem) {
+    // A resting crate is knocked away by a heavy ball: Bullet had predicted it would stay put.
+    BodyId crate = body(vec3(0, 0.5f, 0));
+    ColliderId c = box(crate);
+    run(10);
+    BodyId ball = body(vec3(-2, 0.5f, 0), 50.f);
+    sphere(ball, 0.3f);
+    world.setVelocity(ball, vec3(40, 0, 0));
+    for (int i = 0; i < 20; ++i) {
+        world.step(kDt);
+        const vec3 at = world.bodyPose(crate).position;
+        const std::vector<ColliderId> found = world.overlapSphere(at, 0.05f);
+        EXPECT_NE(std::find(found.begin(), found.end(), c), found.end()) << "step " << i << " at x " << at.x;
+        auto hit = world.raycast(at + vec3(0, 3, 0), vec3(0, -1, 0), 5.f);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, c) << "step " << i;
+    }
+    EXPECT_GT(world.bodyPose(crate).position.x, 2.f);
 }
 
 TEST_F(PhysicsQueries, OverlapIsExactAndOrderedByHandle) {
