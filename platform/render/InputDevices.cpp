@@ -76,6 +76,12 @@ bool widgetAt(World& world, vec2 point, vec2 screen) {
     return false;
 }
 
+/// Where a press that began on the game's UI is let go: off the screen while a full-screen
+/// advert is up, so that the widget under it is released without a click through the advert.
+vec2 releasePoint(World& world, vec2 point) {
+    return AdOverlayInput::covering(world) ? vec2(-1e6f) : point;
+}
+
 std::vector<TouchControls*> touchControls(World& world) {
     std::vector<TouchControls*> out;
     for (auto* t : world.findObjectsOfType<TouchControls>())
@@ -86,6 +92,13 @@ std::vector<TouchControls*> touchControls(World& world) {
 } // namespace
 
 void InputDevices::handle(World& world, const WindowEvent& e, vec2 windowSize) {
+    // A full-screen advert has the keys and buttons: the back key is its close button, and
+    // nothing else pressed reaches the game (releases do, so that nothing stays held).
+    if ((e.type == WindowEventType::KeyDown || e.type == WindowEventType::ControllerButtonDown) &&
+        AdOverlayInput::covering(world)) {
+        if (!e.repeat && (e.key == "Escape" || e.control == "back")) AdOverlayInput::back(world);
+        return;
+    }
     switch (e.type) {
     case WindowEventType::KeyDown:
     case WindowEventType::KeyUp:
@@ -121,6 +134,8 @@ void InputDevices::handle(World& world, const WindowEvent& e, vec2 windowSize) {
         for (auto* t : touchControls(world))
             t->releaseAll();
         hasUiFinger_ = false;
+        hasAdFinger_ = false;
+        ads_.release();
         break;
     default:
         break;
@@ -168,6 +183,12 @@ void InputDevices::mouse(World& world, const WindowEvent& e, vec2 windowSize) {
         return;
     }
     bool down = e.type == WindowEventType::MouseDown;
+    // The adverts' overlay first: its presses (and every press under a full-screen advert)
+    // are its own, and so are their releases.
+    if (e.button == 1 && (down ? ads_.pointerDown(world, e.position, windowSize)
+                               : ads_.pointerUp(world, e.position, windowSize)))
+        return;
+    if (down && e.button != 1 && AdOverlayInput::covering(world)) return;
     if (auto b = mouseButtonOf(e.button)) input_.mouseButtonEvent(*b, down);
     if (e.button != 1) return;
     if (down) {
@@ -175,15 +196,29 @@ void InputDevices::mouse(World& world, const WindowEvent& e, vec2 windowSize) {
         navigating_ = false;
         UiSystem::pointerDown(world, e.position, windowSize);
     } else {
-        UiSystem::pointerUp(world, e.position, windowSize);
+        UiSystem::pointerUp(world, releasePoint(world, e.position), windowSize);
     }
 }
 
 void InputDevices::touch(World& world, const WindowEvent& e, vec2 windowSize) {
     vec2 point = e.position * windowSize;
+    if (hasAdFinger_ && e.finger == adFinger_) {
+        if (e.type == WindowEventType::TouchUp) {
+            hasAdFinger_ = false;
+            ads_.pointerUp(world, point, windowSize);
+        }
+        return;
+    }
     if (e.type == WindowEventType::TouchDown) {
         touchUsed_ = true;
         navigating_ = false;
+        if (ads_.pointerDown(world, point, windowSize)) {
+            if (!hasAdFinger_) {
+                hasAdFinger_ = true;
+                adFinger_ = e.finger;
+            }
+            return;
+        }
         // Widgets first: a button over the controls takes the touch. A plain image (a HUD
         // frame) does not: it would leave the joystick dead under it.
         if (!hasUiFinger_ && widgetAt(world, point, windowSize)) {
@@ -201,7 +236,7 @@ void InputDevices::touch(World& world, const WindowEvent& e, vec2 windowSize) {
     if (hasUiFinger_ && e.finger == uiFinger_) {
         if (e.type == WindowEventType::TouchUp) {
             hasUiFinger_ = false;
-            UiSystem::pointerUp(world, point, windowSize);
+            UiSystem::pointerUp(world, releasePoint(world, point), windowSize);
         }
         return;
     }

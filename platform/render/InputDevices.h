@@ -12,9 +12,13 @@
 //  - a touch on a Button or Toggle goes to the UI; other touches go to the scene's
 //    TouchControls (plain images over them do not block them), whose joystick and buttons
 //    are fed to Input once a frame by sync().
+//  - the ad networks' overlay comes first (see AdOverlayInput.h): presses on a banner or a
+//    full-screen advert are its own, and while a full-screen advert is up no key or button
+//    press reaches the game (the back key presses the advert's close or skip button).
 // Several sources may feed one name (two controllers, a controller and the touch joystick):
 // an axis reads the strongest, a button is held while any of them holds it.
 #include "platform/core/Math.h"
+#include "platform/render/AdOverlayInput.h"
 #include "platform/render/Window.h"
 
 #include <map>
@@ -61,6 +65,9 @@ class InputDevices {
     bool touchUsed_ = false;
     bool hasUiFinger_ = false;
     int64_t uiFinger_ = 0;
+    AdOverlayInput ads_;
+    bool hasAdFinger_ = false;
+    int64_t adFinger_ = 0;
     std::map<int, vec2> sticks_;           // controller -> left stick (raw, y down)
     std::map<std::string, bool> triggers_; // "pad3/righttrigger" -> held
     std::map<std::string, std::map<std::string, float>> axisSources_;

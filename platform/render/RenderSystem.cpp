@@ -6,6 +6,10 @@
 #include "platform/core/World.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/packages/ads/AdNetworks.h"
+#include "platform/packages/minimap/MiniMap.h"
+#include "platform/render/AdOverlayPainter.h"
+#include "platform/render/MapIconPainter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiPainter.h"
 #include "platform/render/Window.h"
@@ -76,6 +80,7 @@ bool RenderSystem::attach(Window& window) {
     renderer_ = std::move(renderer);
     window_ = &window;
     painter_ = std::make_unique<UiPainter>(window);
+    adPainter_ = std::make_unique<AdOverlayPainter>(window);
     targets_.clear(); // ids from a frame built without the renderer mean nothing to it
     return true;
 }
@@ -85,6 +90,7 @@ void RenderSystem::detach() {
         for (auto& [name, id] : targets_)
             if (id != kScreen) renderer_->destroyRenderTarget(id);
     targets_.clear();
+    adPainter_.reset();
     painter_.reset();
     renderer_.reset();
     window_ = nullptr;
@@ -256,11 +262,43 @@ void RenderSystem::drawUi(World& world) {
     if (!window_->hasUi() || !painter_) return;
     vec2 screen = vec2(window_->size());
     window_->beginUi();
-    auto items = UiSystem::collectDrawList(world, screen);
-    painter_->draw(items, showFocus_, [this](const std::string& name) { return uiTextureNamed(name); });
+    drawUiItems(world, UiSystem::collectDrawList(world, screen));
     for (auto* t : world.findObjectsOfType<TouchControls>())
         if (t->enabled() && t->visible()) painter_->drawTouch(t->visual(screen));
+    if (auto* ads = world.system<AdNetworks>()) adPainter_->draw(ads->overlay(), screen);
     window_->endUi();
+}
+
+void RenderSystem::drawUiItems(World& world, const std::vector<UiDrawItem>& items) {
+    auto textures = [this](const std::string& name) { return uiTextureNamed(name); };
+    MiniMap* map = world.findObjectOfType<MiniMap>();
+    if (!map || !map->isActiveAndEnabled() || !map->hasTarget() || !uiTextureNamed("minimap")) {
+        painter_->draw(items, showFocus_, textures);
+        return;
+    }
+    // The markers go over each round map and under whatever the UI draws after it: the list
+    // is drawn in parts that end with the map entity's own items.
+    auto drawPart = [&](std::size_t first, std::size_t last) {
+        using Diff = std::vector<UiDrawItem>::difference_type;
+        painter_->draw({items.begin() + static_cast<Diff>(first), items.begin() + static_cast<Diff>(last)},
+                       showFocus_, textures);
+    };
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const UiDrawItem& item = items[i];
+        if (item.kind != UiDrawKind::Image || item.sprite != "minimap" || item.rect.width <= 0 ||
+            item.rect.height <= 0)
+            continue;
+        std::size_t end = i + 1;
+        while (end < items.size() && items[end].entity == item.entity)
+            ++end;
+        drawPart(from, end);
+        float radius = std::min(item.rect.width, item.rect.height) * 0.5f;
+        drawMapIcons(layoutMapIcons(*map, item.rect.center(), radius));
+        from = end;
+        i = end - 1;
+    }
+    if (from < items.size()) drawPart(from, items.size());
 }
 
 } // namespace tf

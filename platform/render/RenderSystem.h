@@ -16,7 +16,9 @@
 //  - the particles of every playing ParticleSystem on an active entity;
 //  - the sky, fog and ambient light from the active scene's settings (see SceneLook.h).
 // The UI draw list (UiSystem::collectDrawList) is then drawn over the frame with Dear
-// ImGui (see UiPainter.h), with the scene's touch controls on top while they show.
+// ImGui (see UiPainter.h), with the scene's touch controls on top while they show. Over a
+// round "minimap" image go the markers of the scene's MiniMap (see MapIconLayout.h), and
+// over everything the ad networks' overlay, when the world has them (AdOverlayPainter.h).
 //
 // The engine's world is left-handed and the renderer's right-handed: the frame holds the
 // world mirrored in z (positions, directions and matrices), so that what stands on a
@@ -29,16 +31,19 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/SceneLook.h"
+#include "platform/ui/UiDrawItem.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tf {
 
 class Window;
 class Renderer;
 class UiPainter;
+class AdOverlayPainter;
 class MeshRenderer;
 
 class RenderSystem : public WorldSystem {
@@ -83,11 +88,13 @@ class RenderSystem : public WorldSystem {
     MaterialId materialFor(const MeshRenderer& m);
     void addCameras(World& world);
     void drawUi(World& world);
+    void drawUiItems(World& world, const std::vector<UiDrawItem>& items);
 
     MeshLibrary meshes_;
     MaterialLibrary materials_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<AdOverlayPainter> adPainter_;
     Window* window_ = nullptr;
     RenderFrame frame_;
     SceneLook look_;
