@@ -1,5 +1,6 @@
 // The adverts' overlay drawn over a frame through the real renderer, offscreen.
 #include "RenderSceneSupport.h"
+#include "TestWindow.h"
 #include "platform/packages/ads/AdNetworks.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -16,14 +17,8 @@ bool isBackground(glm::ivec4 p) {
 class AdOverlayPicture : public ::testing::Test, public RenderScene {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions o;
-        o.title = "ad overlay test";
-        o.width = 320;
-        o.height = 200;
-        o.vsync = false;
         std::string whyNot;
-        window = Window::open(o, &whyNot);
+        window = openTestWindow("ad overlay test", 320, 200, &whyNot);
         if (!window) GTEST_SKIP() << "no GL context can be made here: " << whyNot;
         ASSERT_TRUE(render->attach(*window));
         window->pollEvents();

@@ -1,5 +1,6 @@
 // Scenes drawn by the render system through the real renderer and UI, offscreen.
 #include "RenderSceneSupport.h"
+#include "TestWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -36,13 +37,7 @@ bool isBackground(glm::ivec4 p) {
 class RenderPicture : public ::testing::Test, public RenderScene {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0); // no display server needed
-        WindowOptions o;
-        o.title = "render system test";
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        window_ = Window::open(o, &whyNot_).release();
+        window_ = openTestWindow("render system test", kWidth, kHeight, &whyNot_).release();
     }
     static void TearDownTestSuite() {
         delete window_;

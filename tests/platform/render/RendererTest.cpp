@@ -4,6 +4,7 @@
 #include "platform/render/DemoScene.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
+#include "TestWindow.h"
 
 #include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,13 +22,7 @@ constexpr int kWidth = 160, kHeight = 120;
 class RendererTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0); // no display server needed
-        WindowOptions o;
-        o.title = "render test";
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        window_ = Window::open(o, &whyNot_).release();
+        window_ = rendertest::openTestWindow("render test", kWidth, kHeight, &whyNot_).release();
     }
     static void TearDownTestSuite() {
         delete window_;
