@@ -61,7 +61,7 @@ AdsManager* AdsManager::Instance() {
     }
     Entity* e = world->createEntity("AdsManager");
     instance = e->addComponent<AdsManager>();
-    world->dontDestroyOnLoad(*e);
+    world->makePersistent(*e);
     return instance;
 }
 
@@ -241,7 +241,7 @@ void AdsManager::GiveRewardsMine() {
     // call it, and a scene without one (or one without the confirmation) keeps the payment.
     const TypeInfo* type = TypeRegistry::instance().byName("GameManager");
     if (!type || !type->findOp("showGivenReward")) return;
-    if (Component* level = world().findObjectOfType(*type)) world().call(*level, "showGivenReward");
+    if (Component* level = world().findComponent(*type)) world().call(*level, "showGivenReward");
 }
 
 void AdsManager::Callback() {

@@ -9,7 +9,7 @@ TF_COMPONENT(Checkpoint, Component) {}
 void Checkpoint::onTriggerEnter(const Collision&) {
     // No filter on what entered: any body passes the checkpoint.
     log::info("Activate");
-    if (!CheckpointActivated.empty()) CheckpointActivated.invoke();
+    if (!CheckpointActivated.empty()) CheckpointActivated.notify();
 }
 
 } // namespace tf

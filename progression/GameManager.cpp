@@ -242,7 +242,7 @@ void GameManager::start() {
     setLabel(missionText, "You have to Destroy\nRobots = " + std::to_string(maxRobo) +
                               "\nVehicles = " + std::to_string(maxCars) +
                               "\nFlying =" + std::to_string(maxFly) + "\nTime = " + generalText(R.time));
-    invoke("StartGame", 2.0f);
+    callLater("StartGame", 2.0f);
 }
 
 void GameManager::update() {
@@ -293,7 +293,7 @@ void GameManager::GameCondition() {
     if (maxTime < 0) {
         if (AudioSource* music = backgroundMusic.get()) music->setMute(true);
         if (AudioSource* sfx = audioSource.get()) sfx->playOneShot(gameLost);
-        invoke("GameLost", 1.5f);
+        callLater("GameLost", 1.5f);
         winlost = true;
         return;
     }
@@ -302,7 +302,7 @@ void GameManager::GameCondition() {
         if (!KeyBoxShow) {
             if (Entity* panel = KeyOrBoxPanel.get()) panel->setActive(true);
             KeyBoxShow = true;
-            invoke("KeyBoxPanelOff", 3.0f);
+            callLater("KeyBoxPanelOff", 3.0f);
         }
         if (isBox)
             for (auto& b : gamePlayBox)
@@ -321,7 +321,7 @@ void GameManager::GameCondition() {
 void GameManager::win() {
     if (AudioSource* music = backgroundMusic.get()) music->setMute(true);
     if (AudioSource* sfx = audioSource.get()) sfx->playOneShot(gameWin);
-    invoke("GameComplete", 2.0f);
+    callLater("GameComplete", 2.0f);
     winlost = true;
 }
 

@@ -24,10 +24,10 @@ void SoundManager::update() {
 void SoundManager::refresh() {
     // Every source and listener on an active entity, enabled or not.
     audioSources.clear();
-    for (AudioSource* s : world().findObjectsOfType<AudioSource>())
+    for (AudioSource* s : world().findComponents<AudioSource>())
         audioSources.emplace_back(s);
     audioListener.clear();
-    for (AudioListener* l : world().findObjectsOfType<AudioListener>())
+    for (AudioListener* l : world().findComponents<AudioListener>())
         audioListener.emplace_back(l);
 }
 

@@ -9,4 +9,5 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 else
   cmake -S . -B "$dir" "$@" >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+# TRIFORM_JOBS caps the build jobs when several builds share one machine.
+cmake --build "$dir" --parallel "${TRIFORM_JOBS:-$(nproc)}"

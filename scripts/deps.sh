@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git ccache
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev

@@ -7,9 +7,9 @@
 namespace tf {
 
 void AnimationSystem::animate(World& world, float dt) {
-    for (Animator* a : world.findObjectsOfType<Animator>())
+    for (Animator* a : world.findComponents<Animator>())
         if (a->enabled()) a->advance(dt);
-    for (ParticleSystem* p : world.findObjectsOfType<ParticleSystem>())
+    for (ParticleSystem* p : world.findComponents<ParticleSystem>())
         p->simulate(dt);
 }
 

@@ -11,7 +11,7 @@ void Component::setEnabled(bool on) { world_->setComponentEnabled(*this, on); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && entity_->activeInHierarchy(); }
 
-void Component::invoke(std::string_view op, float delay, Arg arg) {
+void Component::callLater(std::string_view op, float delay, Arg arg) {
     if (!type_->findOp(op)) {
         log::warning("cannot schedule ", type_->name, ".", op, " on ", entity_->path(), ": no such operation");
         return;
@@ -19,10 +19,10 @@ void Component::invoke(std::string_view op, float delay, Arg arg) {
     world_->scheduler().schedule(id_, op, world_->time().time() + (delay > 0 ? delay : 0), std::move(arg));
 }
 
-void Component::cancelInvoke() { world_->scheduler().cancel(id_); }
-void Component::cancelInvoke(std::string_view op) { world_->scheduler().cancel(id_, op); }
-bool Component::isInvoking() const { return world_->scheduler().pending(id_); }
-bool Component::isInvoking(std::string_view op) const { return world_->scheduler().pending(id_, op); }
+void Component::cancelCalls() { world_->scheduler().cancel(id_); }
+void Component::cancelCalls(std::string_view op) { world_->scheduler().cancel(id_, op); }
+bool Component::hasPendingCall() const { return world_->scheduler().pending(id_); }
+bool Component::hasPendingCall(std::string_view op) const { return world_->scheduler().pending(id_, op); }
 
 void Component::startRoutine(Routine routine) {
     if (!entity_->activeInHierarchy()) {

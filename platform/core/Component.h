@@ -38,13 +38,13 @@ public:
     template <class T> T* getComponent() const;
 
     /// Calls the operation `op` of this component after `delay` seconds of game time.
-    void invoke(std::string_view op, float delay, Arg arg = {});
+    void callLater(std::string_view op, float delay, Arg arg = {});
     /// Cancels every pending delayed call of this component.
-    void cancelInvoke();
+    void cancelCalls();
     /// Cancels the pending delayed calls of one operation.
-    void cancelInvoke(std::string_view op);
-    bool isInvoking() const;
-    bool isInvoking(std::string_view op) const;
+    void cancelCalls(std::string_view op);
+    bool hasPendingCall() const;
+    bool hasPendingCall(std::string_view op) const;
     /// Starts a routine owned by this component; it runs to its first wait at once.
     void startRoutine(Routine routine);
     void stopAllRoutines();

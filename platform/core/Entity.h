@@ -29,7 +29,7 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer);
 
-    bool activeSelf() const { return activeSelf_; }
+    bool activeFlag() const { return activeFlag_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activating runs enable hooks down the hierarchy; an already active entity runs nothing.
     void setActive(bool active);
@@ -69,7 +69,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool activeSelf_ = true;
+    bool activeFlag_ = true;
     bool activeInHierarchy_ = false;
     bool held_ = false; // a root that is not yet (or never) live: templates and scenes being loaded
     bool template_ = false;

@@ -154,7 +154,7 @@ Entity* SceneLoader::buildEntity(const Json& j, Entity* parent, const std::strin
                 if (!parent) world_.discardHeld(*e);
                 return nullptr;
             }
-            world_.dontDestroyOnLoad(*e);
+            world_.makePersistent(*e);
         }
     }
     if (j.contains("children")) {

@@ -132,14 +132,14 @@ Component* World::addComponent(Entity& e, const TypeInfo& type) {
 // --- Activation ------------------------------------------------------------------------------
 
 void World::setActive(Entity& e, bool active) {
-    if (e.activeSelf_ == active) return;
-    e.activeSelf_ = active;
+    if (e.activeFlag_ == active) return;
+    e.activeFlag_ = active;
     Entity* p = e.transform_.parent_;
     refreshActive(e, p ? p->activeInHierarchy_ : !e.held_);
 }
 
 void World::refreshActive(Entity& e, bool parentActive) {
-    bool want = e.activeSelf_ && parentActive && !e.held_ && !e.template_;
+    bool want = e.activeFlag_ && parentActive && !e.held_ && !e.template_;
     if (want == e.activeInHierarchy_) return;
     if (want) becameActive(e);
     else becameInactive(e);
@@ -244,7 +244,7 @@ void World::reparent(Entity& e, Entity* parent) {
     refreshActive(e, parent ? parent->activeInHierarchy_ : true);
 }
 
-void World::dontDestroyOnLoad(Entity& e) {
+void World::makePersistent(Entity& e) {
     Entity* root = &e;
     while (root->transform_.parent_) root = root->transform_.parent_;
     if (root != &e) log::warning("only root entities survive scene loads; keeping the root of ", e.path());
@@ -278,7 +278,7 @@ void World::destroy(Component* c) {
 void World::destroyNow(Entity& e, bool hooks) {
     EntityId id = e.id_;
     if (hooks && e.activeInHierarchy_) {
-        e.activeSelf_ = false;
+        e.activeFlag_ = false;
         refreshActive(e, false);
     }
     Entity* self = get(id);

@@ -57,7 +57,7 @@ public:
     /// Moves an entity under another parent (null: a root); used by Transform::setParent.
     void reparent(Entity& e, Entity* parent);
     /// Marks a root entity to survive scene loads.
-    void dontDestroyOnLoad(Entity& e);
+    void makePersistent(Entity& e);
 
     /// A root that takes part in nothing until released (templates, scenes being loaded).
     Entity* createHeldRoot(std::string name, bool isTemplate);
@@ -67,13 +67,13 @@ public:
     // --- Queries --------------------------------------------------------------------------------
     /// Active entities with the tag, in activation order. Valid until the next change.
     std::span<Entity* const> findAllWithTag(std::string_view tag) const;
-    std::vector<Entity*> findGameObjectsWithTag(std::string_view tag) const;
+    std::vector<Entity*> listWithTag(std::string_view tag) const;
     Entity* findWithTag(std::string_view tag) const;
     /// First component of type T (or derived) on an active entity.
-    template <class T> T* findObjectOfType() const { return static_cast<T*>(findObjectOfType(typeInfoOf<T>())); }
-    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
-    Component* findObjectOfType(const TypeInfo& type) const;
-    std::vector<Component*> findObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
+    template <class T> T* findComponent() const { return static_cast<T*>(findComponent(typeInfoOf<T>())); }
+    template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
+    Component* findComponent(const TypeInfo& type) const;
+    std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive = false) const;
     /// Entity by path from a root ("Canvas/Panel/Label"); "#Name/..." looks in templates.
     Entity* findByPath(std::string_view path) const;
     /// Live root entities (not templates), in creation order.
@@ -193,8 +193,8 @@ private:
     World* previous_ = nullptr;
 };
 
-template <class T> std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
-    auto found = findObjectsOfType(typeInfoOf<T>(), includeInactive);
+template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
+    auto found = findComponents(typeInfoOf<T>(), includeInactive);
     std::vector<T*> out;
     out.reserve(found.size());
     for (auto* c : found) out.push_back(static_cast<T*>(c));

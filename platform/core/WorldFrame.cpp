@@ -95,7 +95,7 @@ std::span<Entity* const> World::findAllWithTag(std::string_view tag) const {
     return {it->second.data(), it->second.size()};
 }
 
-std::vector<Entity*> World::findGameObjectsWithTag(std::string_view tag) const {
+std::vector<Entity*> World::listWithTag(std::string_view tag) const {
     auto s = findAllWithTag(tag);
     return {s.begin(), s.end()};
 }
@@ -105,7 +105,7 @@ Entity* World::findWithTag(std::string_view tag) const {
     return s.empty() ? nullptr : s.front();
 }
 
-Component* World::findObjectOfType(const TypeInfo& type) const {
+Component* World::findComponent(const TypeInfo& type) const {
     auto it = byType_.find(&type);
     if (it == byType_.end()) return nullptr;
     for (auto* c : it->second)
@@ -113,7 +113,7 @@ Component* World::findObjectOfType(const TypeInfo& type) const {
     return nullptr;
 }
 
-std::vector<Component*> World::findObjectsOfType(const TypeInfo& type, bool includeInactive) const {
+std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
     auto it = byType_.find(&type);
     if (it == byType_.end()) return out;
@@ -206,7 +206,7 @@ Entity* World::copyTree(const Entity& src, Entity* parent, std::unordered_map<En
     if (parent) attach(*e, parent);
     e->tag_ = src.tag_;
     e->layer_ = src.layer_;
-    e->activeSelf_ = src.activeSelf_;
+    e->activeFlag_ = src.activeFlag_;
     e->transform_.localPos_ = src.transform_.localPos_;
     e->transform_.localRot_ = src.transform_.localRot_;
     e->transform_.localScale_ = src.transform_.localScale_;

@@ -180,7 +180,7 @@ struct Walk {
 };
 
 void visit(Walk& w, const Entity& e, const NavigationStatic* inherited, int inheritedSlot) {
-    if (!e.activeSelf()) return; // an inactive entity's whole subtree is inactive
+    if (!e.activeFlag()) return; // an inactive entity's whole subtree is inactive
     const NavigationStatic* own = e.getComponent<NavigationStatic>();
     if (own && !own->enabled()) own = nullptr;
     const NavigationStatic* governing = own ? own : inherited;

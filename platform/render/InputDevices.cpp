@@ -84,7 +84,7 @@ vec2 releasePoint(World& world, vec2 point) {
 
 std::vector<TouchControls*> touchControls(World& world) {
     std::vector<TouchControls*> out;
-    for (auto* t : world.findObjectsOfType<TouchControls>())
+    for (auto* t : world.findComponents<TouchControls>())
         if (t->enabled()) out.push_back(t);
     return out;
 }

@@ -164,7 +164,7 @@ MaterialId RenderSystem::materialFor(const MeshRenderer& m) {
 
 void RenderSystem::addCameras(World& world) {
     std::vector<Camera*> cameras;
-    for (auto* c : world.findObjectsOfType<Camera>())
+    for (auto* c : world.findComponents<Camera>())
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -215,7 +215,7 @@ const RenderFrame& RenderSystem::buildFrame(World& world) {
     frame_.ambient = look_.ambient;
 
     frame_.sun = SunLight{};
-    for (auto* l : world.findObjectsOfType<Light>()) {
+    for (auto* l : world.findComponents<Light>()) {
         if (!l->enabled()) continue;
         frame_.sun.direction = mirrored(l->transform().forward());
         frame_.sun.color = {l->color.r, l->color.g, l->color.b};
@@ -226,7 +226,7 @@ const RenderFrame& RenderSystem::buildFrame(World& world) {
 
     addCameras(world);
 
-    for (auto* m : world.findObjectsOfType<MeshRenderer>()) {
+    for (auto* m : world.findComponents<MeshRenderer>()) {
         if (!m->enabled() || m->color.a <= 0) continue;
         DrawItem item;
         item.mesh = meshFor(*m);
@@ -237,7 +237,7 @@ const RenderFrame& RenderSystem::buildFrame(World& world) {
         frame_.items.push_back(item);
     }
 
-    for (auto* ps : world.findObjectsOfType<ParticleSystem>()) {
+    for (auto* ps : world.findComponents<ParticleSystem>()) {
         if (!ps->enabled() || !ps->isPlaying()) continue;
         for (const Particle& p : ps->particles()) {
             RenderParticle rp;
@@ -263,7 +263,7 @@ void RenderSystem::drawUi(World& world) {
     vec2 screen = vec2(window_->size());
     window_->beginUi();
     drawUiItems(world, UiSystem::collectDrawList(world, screen));
-    for (auto* t : world.findObjectsOfType<TouchControls>())
+    for (auto* t : world.findComponents<TouchControls>())
         if (t->enabled() && t->visible()) painter_->drawTouch(t->visual(screen));
     if (auto* ads = world.system<AdNetworks>()) adPainter_->draw(ads->overlay(), screen);
     window_->endUi();
@@ -271,7 +271,7 @@ void RenderSystem::drawUi(World& world) {
 
 void RenderSystem::drawUiItems(World& world, const std::vector<UiDrawItem>& items) {
     auto textures = [this](const std::string& name) { return uiTextureNamed(name); };
-    MiniMap* map = world.findObjectOfType<MiniMap>();
+    MiniMap* map = world.findComponent<MiniMap>();
     if (!map || !map->isActiveAndEnabled() || !map->hasTarget() || !uiTextureNamed("minimap")) {
         painter_->draw(items, showFocus_, textures);
         return;

@@ -15,7 +15,7 @@ bool Button::press() {
     // Take the listeners first: a binding may destroy this button (a scene load).
     const UiListeners<> listeners = onClick_;
     invokeUiBindings(w, onClickBindings, entity(), "onClick");
-    if (w.get(self) == this) listeners.invoke();
+    if (w.get(self) == this) listeners.notify();
     return true;
 }
 

@@ -31,7 +31,7 @@ void Toggle::setIsOn(bool on) {
     const UiListeners<bool> listeners = onValueChanged_;
     invokeUiBindings(w, onValueChangedBindings, entity(), "onValueChanged",
                      Arg(std::in_place_type<bool>, on));
-    if (w.get(self) == this) listeners.invoke(on);
+    if (w.get(self) == this) listeners.notify(on);
 }
 
 bool Toggle::press() {

@@ -26,7 +26,7 @@ template <class... A> class UiListeners {
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
 
-    void invoke(A... args) const {
+    void notify(A... args) const {
         auto snapshot = entries_;
         for (auto& e : snapshot)
             if (*e.fn) (*e.fn)(args...);

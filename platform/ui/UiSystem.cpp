@@ -60,7 +60,7 @@ std::vector<UiNode> layoutAll(World& world, vec2 screen) {
     auto roots = world.roots();
     for (size_t i = 0; i < roots.size(); ++i)
         rootIndex[roots[i]] = int(i);
-    for (Canvas* c : world.findObjectsOfType<Canvas>())
+    for (Canvas* c : world.findComponents<Canvas>())
         if (c->enabled() && enabledComponent<Canvas>(c->entity()) == c)
             canvases.push_back({c, hierarchyKey(c->entity(), rootIndex)});
     std::sort(canvases.begin(), canvases.end(), [](const Root& a, const Root& b) {
@@ -149,7 +149,7 @@ Entity* UiSystem::hitTest(World& world, vec2 point, vec2 screen) {
 }
 
 void UiSystem::pointerDown(World& world, vec2 point, vec2 screen) {
-    for (auto* s : world.findObjectsOfType<Selectable>(true))
+    for (auto* s : world.findComponents<Selectable>(true))
         s->pressed_ = false;
     Selectable* s = handlerOf(hitTest(world, point, screen));
     if (!s || !s->clickable()) return;
@@ -160,7 +160,7 @@ void UiSystem::pointerDown(World& world, vec2 point, vec2 screen) {
 bool UiSystem::pointerUp(World& world, vec2 point, vec2 screen) {
     Selectable* s = handlerOf(hitTest(world, point, screen));
     bool wasPressed = s && s->pressed_;
-    for (auto* x : world.findObjectsOfType<Selectable>(true))
+    for (auto* x : world.findComponents<Selectable>(true))
         x->pressed_ = false;
     return wasPressed && s->press();
 }
@@ -178,7 +178,7 @@ std::vector<Entity*> UiSystem::focusOrder(World& world) {
 }
 
 Entity* UiSystem::focused(World& world) {
-    for (auto* s : world.findObjectsOfType<Selectable>()) {
+    for (auto* s : world.findComponents<Selectable>()) {
         if (!s->focused_) continue;
         if (s->clickable()) return &s->entity();
         s->focused_ = false; // it stopped being interactable: the focus is gone
@@ -187,7 +187,7 @@ Entity* UiSystem::focused(World& world) {
 }
 
 bool UiSystem::setFocus(World& world, Entity* e) {
-    for (auto* s : world.findObjectsOfType<Selectable>(true))
+    for (auto* s : world.findComponents<Selectable>(true))
         s->focused_ = false;
     Selectable* s = e ? clickableOn(*e) : nullptr;
     if (s) s->focused_ = true;

@@ -96,7 +96,7 @@ TEST_F(AdsManagerTest, StartsOncePerRunOnAPersistentEntityWithBannersHidden) {
     EXPECT_EQ(ads->BannerPosition, BannerPos::Bottom);
     EXPECT_EQ(nets->primary().appId(), "app-1");
     EXPECT_EQ(ads->bannerView1->unitId(), "top-1");
-    EXPECT_EQ(host->world.findObjectsOfType<AdsManager>().size(), 1u);
+    EXPECT_EQ(host->world.findComponents<AdsManager>().size(), 1u);
 }
 
 TEST_F(AdsManagerTest, BannersShowHideAndDestroy) {

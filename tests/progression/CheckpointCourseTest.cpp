@@ -38,7 +38,7 @@ class CheckpointCourseTest : public ::testing::Test {
         host = GameHost::create({}, nullptr, error);
         ASSERT_TRUE(host) << error;
         ASSERT_EQ(host->scenes->loadDocument(doc, "course.json", 1), "");
-        course = host->world.findObjectOfType<CheckpointController>();
+        course = host->world.findComponent<CheckpointController>();
         Entity* a = host->world.findByPath("Arrow");
         ASSERT_TRUE(course && a);
         arrow = a->getComponent<LookAtTargetController>();
@@ -59,7 +59,7 @@ class CheckpointCourseTest : public ::testing::Test {
     std::vector<bool> shown() const {
         std::vector<bool> out;
         for (Entity* g : gates)
-            out.push_back(g->activeSelf());
+            out.push_back(g->activeFlag());
         return out;
     }
     float arrowOffBy(const Entity* gate) const {
@@ -85,7 +85,7 @@ TEST_F(CheckpointCourseTest, ThreeGatesAreShownOneAtATimeWithTheArrowOnTheCurren
         pass(gates[i]);
     }
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
-    EXPECT_FALSE(arrow->entity().activeSelf()) << "the arrow goes with the last gate";
+    EXPECT_FALSE(arrow->entity().activeFlag()) << "the arrow goes with the last gate";
     EXPECT_EQ(course->CheckpointId, 3);
     EXPECT_EQ(course->CurrentCheckpoint->entity().id(), gates[2]->id()) << "keeps naming the last gate";
     EXPECT_EQ(log.count("Activate"), 3);
@@ -125,8 +125,8 @@ TEST(CheckpointCourseSetup, AnEmptyListLeavesTheSceneAlone) {
     auto* course = world.createEntity("Course")->addComponent<CheckpointController>();
     course->Arrow = arrow;
     world.frame(1 / 60.f);
-    EXPECT_TRUE(gate->activeSelf());
-    EXPECT_TRUE(arrow->entity().activeSelf());
+    EXPECT_TRUE(gate->activeFlag());
+    EXPECT_TRUE(arrow->entity().activeFlag());
     EXPECT_FALSE(arrow->Target);
     EXPECT_FALSE(course->CurrentCheckpoint);
 }
@@ -142,14 +142,14 @@ TEST(CheckpointCourseSetup, EmptyEntriesAreReportedAndPassedOverAndNoArrowIsNoCr
     world.frame(1 / 60.f);
     EXPECT_TRUE(log.contains("CheckpointsList entry 1 is empty"));
     EXPECT_TRUE(log.contains("no Arrow"));
-    EXPECT_TRUE(gates[0]->entity().activeSelf());
-    EXPECT_FALSE(gates[1]->entity().activeSelf());
+    EXPECT_TRUE(gates[0]->entity().activeFlag());
+    EXPECT_FALSE(gates[1]->entity().activeFlag());
 
     world.deliverContact(gates[0]->entity(), Collision{}, true);
     EXPECT_EQ(course->CheckpointId, 2);
-    EXPECT_TRUE(gates[1]->entity().activeSelf());
+    EXPECT_TRUE(gates[1]->entity().activeFlag());
     world.deliverContact(gates[1]->entity(), Collision{}, true);
-    EXPECT_FALSE(gates[1]->entity().activeSelf());
+    EXPECT_FALSE(gates[1]->entity().activeFlag());
     EXPECT_EQ(log.countAtLeast(LogLevel::Error), 0);
 }
 

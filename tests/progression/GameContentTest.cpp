@@ -36,7 +36,7 @@ int activeCount(const std::vector<EntityRef>& list) {
 bool shown(const Entity& e) {
     auto* mesh = e.getComponent<MeshRenderer>();
     Entity* look = e.transform().child(0);
-    return mesh && mesh->enabled() && look && look->activeSelf();
+    return mesh && mesh->enabled() && look && look->activeFlag();
 }
 
 // Placed on the marker's spot; agents and bodies may settle a little onto the ground.
@@ -67,7 +67,7 @@ class GameContentTest : public ::testing::Test {
     void load(int level) {
         store->setInt("currentLevel", level);
         ASSERT_EQ(host->scenes->loadNow(kGameScene), "");
-        gm = host->world.findObjectOfType<GameManager>();
+        gm = host->world.findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);
         frame();
     }
@@ -207,7 +207,7 @@ TEST_F(GameContentTest, EveryLevelPlacesTheTargetsItsRecordAnnounces) {
             expectAtMarker(gm->_ExtraObjects[i], R.extraObjectPosition[i], "extra " + std::to_string(i + 1));
 
         for (size_t j = 0; j < count; ++j)
-            EXPECT_EQ(gm->levels[j].LevelPosition.get()->activeSelf(), int(j) == n - 1)
+            EXPECT_EQ(gm->levels[j].LevelPosition.get()->activeFlag(), int(j) == n - 1)
                 << "root of level " << j + 1;
 
         // The HUD shows the briefing, the running clock and the counts of every form's panel.
@@ -226,8 +226,8 @@ TEST_F(GameContentTest, EveryLevelPlacesTheTargetsItsRecordAnnounces) {
             EXPECT_EQ(label(*t),
                       "Still Left\nRobots = " + robots + "\nCars = " + cars + "\nFlying = " + flyers);
 
-        EXPECT_FALSE(gm->isInvoking("GameLost"));
-        EXPECT_FALSE(gm->isInvoking("GameComplete"));
+        EXPECT_FALSE(gm->hasPendingCall("GameLost"));
+        EXPECT_FALSE(gm->hasPendingCall("GameComplete"));
         EXPECT_EQ(problems(), std::vector<std::string>{});
     }
 }
@@ -266,11 +266,11 @@ TEST_F(GameContentTest, KeyAndBoxLevelsAreWonByCollectingTheirItems) {
         }
         frame();
         ASSERT_NE(gm->KeyOrBoxPanel.get(), nullptr);
-        EXPECT_TRUE(gm->KeyOrBoxPanel.get()->activeSelf());
+        EXPECT_TRUE(gm->KeyOrBoxPanel.get()->activeFlag());
         const std::vector<EntityRef>& items = c.collectKeys ? gm->_key : gm->_Box;
         for (auto& item : items)
             EXPECT_TRUE(shown(*item.get())) << item.get()->path();
-        EXPECT_FALSE(gm->isInvoking("GameComplete"));
+        EXPECT_FALSE(gm->hasPendingCall("GameComplete"));
 
         for (auto& item : items) {
             Collision touch;
@@ -279,7 +279,7 @@ TEST_F(GameContentTest, KeyAndBoxLevelsAreWonByCollectingTheirItems) {
         }
         frame(30);
         EXPECT_EQ(tagged(c.collectKeys ? "Key" : "Box"), 0);
-        EXPECT_TRUE(gm->isInvoking("GameComplete"));
+        EXPECT_TRUE(gm->hasPendingCall("GameComplete"));
         EXPECT_EQ(store->getInt("Cash"), c.collectKeys ? 0 : PickupKeyBox::kBoxCash * int(items.size()));
         EXPECT_EQ(problems(), std::vector<std::string>{});
     }

@@ -11,7 +11,7 @@ TEST_F(GameManagerTest, NothingIsDecidedDuringTheBriefing) {
     // No enemies at all: the level is won on the first evaluation, not before.
     load(sceneWith({LevelSpec{.time = 60}}));
     double started = host->world.time().time();
-    while (gm->isInvoking("StartGame")) {
+    while (gm->hasPendingCall("StartGame")) {
         ASSERT_LT(host->world.time().time() - started, 2.1);
         EXPECT_TRUE(gm->winlost);
         EXPECT_FALSE(wonPending());
@@ -103,12 +103,12 @@ TEST_F(GameManagerTest, KeysOnlyLevelShowsTheNoticeOnceRevealsTheKeysAndIsWonByT
     skipBriefing();
     frame(10);
     Entity* notice = find("HUD/KeyPanel");
-    EXPECT_FALSE(notice->activeSelf()); // an enemy is left
+    EXPECT_FALSE(notice->activeFlag()); // an enemy is left
     EXPECT_FALSE(shown("Keys/K0"));
 
     find("Robots/R0")->setActive(false);
     frame();
-    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_TRUE(notice->activeFlag());
     EXPECT_TRUE(gm->KeyBoxShow);
     EXPECT_TRUE(shown("Keys/K0"));
     EXPECT_TRUE(shown("Keys/K1"));
@@ -118,12 +118,12 @@ TEST_F(GameManagerTest, KeysOnlyLevelShowsTheNoticeOnceRevealsTheKeysAndIsWonByT
     double shownAt = host->world.time().time();
     while (host->world.time().time() - shownAt < 2.95)
         frame();
-    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_TRUE(notice->activeFlag());
     frame(6);
-    EXPECT_FALSE(notice->activeSelf());
+    EXPECT_FALSE(notice->activeFlag());
     frame(60); // still in the key phase: the notice does not come back
-    EXPECT_FALSE(notice->activeSelf());
-    EXPECT_FALSE(gm->isInvoking("KeyBoxPanelOff"));
+    EXPECT_FALSE(notice->activeFlag());
+    EXPECT_FALSE(gm->hasPendingCall("KeyBoxPanelOff"));
 
     host->world.destroy(find("Keys/K0"));
     host->world.flushDestroys();

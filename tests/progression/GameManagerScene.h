@@ -171,7 +171,7 @@ class GameManagerTest : public ::testing::Test {
     void load(const Json& doc, int storedLevel = 1, bool runFirstFrame = true) {
         store->setInt("currentLevel", storedLevel);
         ASSERT_EQ(host->scenes->loadDocument(doc, "level_test.json", 1), "");
-        gm = host->world.findObjectOfType<GameManager>();
+        gm = host->world.findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);
         if (runFirstFrame) frame();
     }
@@ -193,14 +193,14 @@ class GameManagerTest : public ::testing::Test {
     Text& label(const std::string& name) const { return *find("HUD/" + name)->getComponent<Text>(); }
     bool shown(const std::string& path) const {
         Entity* e = find(path);
-        return e->getComponent<MeshRenderer>()->enabled() && e->transform().child(0)->activeSelf();
+        return e->getComponent<MeshRenderer>()->enabled() && e->transform().child(0)->activeFlag();
     }
     int oneShots(const std::string& path) const {
         auto* src = find(path)->getComponent<AudioSource>();
         return host->audio->engine().oneShotCount(src->voice());
     }
-    bool wonPending() const { return gm->isInvoking("GameComplete"); }
-    bool lostPending() const { return gm->isInvoking("GameLost"); }
+    bool wonPending() const { return gm->hasPendingCall("GameComplete"); }
+    bool lostPending() const { return gm->hasPendingCall("GameLost"); }
 };
 
 } // namespace tf::gmtest

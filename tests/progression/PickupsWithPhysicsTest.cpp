@@ -70,15 +70,15 @@ TEST_F(PickupsWithPhysicsTest, ABodyFlyingThroughTriggerGatesRunsTheCourse) {
       ]
     })");
     World& w = host->world;
-    auto* course = w.findObjectOfType<CheckpointController>();
+    auto* course = w.findComponent<CheckpointController>();
     w.findByPath("Drone")->getComponent<Rigidbody>()->setVelocity(vec3(0, 0, 10));
     runFor(0.6f);
-    EXPECT_FALSE(w.findByPath("Gate0")->activeSelf());
-    EXPECT_TRUE(w.findByPath("Gate1")->activeSelf()) << "the first gate was passed";
+    EXPECT_FALSE(w.findByPath("Gate0")->activeFlag());
+    EXPECT_TRUE(w.findByPath("Gate1")->activeFlag()) << "the first gate was passed";
     runFor(1.0f);
     EXPECT_EQ(course->CheckpointId, 2);
-    EXPECT_FALSE(w.findByPath("Gate1")->activeSelf());
-    EXPECT_FALSE(w.findByPath("Arrow")->activeSelf());
+    EXPECT_FALSE(w.findByPath("Gate1")->activeFlag());
+    EXPECT_FALSE(w.findByPath("Arrow")->activeFlag());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ std::vector<MiniMapMarkerView> MiniMap::markers() const {
     // The map's axes on the ground plane: ahead and to the right of the heading.
     vec2 ahead{std::sin(rad), std::cos(rad)}; // (x, z)
     vec2 right{ahead.y, -ahead.x};
-    for (MapMarker* m : world().findObjectsOfType<MapMarker>()) {
+    for (MapMarker* m : world().findComponents<MapMarker>()) {
         if (!m->shown()) continue;
         MiniMapMarkerView v;
         v.entity = m->entity().id();

@@ -19,7 +19,7 @@ constexpr double kRetrySeconds = 1.0;
 } // namespace
 
 void SandboxWalker::start() {
-    if (!report) report = world().findObjectOfType<SandboxReport>();
+    if (!report) report = world().findComponent<SandboxReport>();
     if (waypoints.empty())
         log::warning("sandbox walker ", entity().path(), " has no waypoints");
     else

@@ -60,7 +60,7 @@ TEST_F(Index, TagListFollowsActivationOrderAndChangesAtOnce) {
 
     EXPECT_TRUE(all("Nobody").empty());
     EXPECT_EQ(world.findWithTag("Nobody"), nullptr);
-    EXPECT_EQ(world.findGameObjectsWithTag("Enemy"), (List{a}));
+    EXPECT_EQ(world.listWithTag("Enemy"), (List{a}));
 }
 
 TEST_F(Index, TagListFollowsTheHierarchyAndDestruction) {
@@ -97,23 +97,23 @@ TEST_F(Index, TypeIndexAnswersWithBaseTypesAndInactiveOnes) {
     auto* pending = world.createEntity("Part", loading)->addComponent<IndexedDerived>();
 
     using Found = std::vector<IndexedBase*>;
-    EXPECT_EQ(world.findObjectOfType<IndexedDerived>(), derived);
-    EXPECT_EQ(world.findObjectOfType<IndexedBase>(), base);
-    EXPECT_EQ(world.findObjectOfType<Unrelated>(), nullptr);
-    EXPECT_EQ(world.findObjectsOfType<IndexedBase>(), (Found{base, derived}));
-    EXPECT_EQ(world.findObjectsOfType<IndexedBase>(true), (Found{base, derivedOff, derived}));
-    EXPECT_EQ(world.findObjectsOfType<IndexedDerived>(true),
+    EXPECT_EQ(world.findComponent<IndexedDerived>(), derived);
+    EXPECT_EQ(world.findComponent<IndexedBase>(), base);
+    EXPECT_EQ(world.findComponent<Unrelated>(), nullptr);
+    EXPECT_EQ(world.findComponents<IndexedBase>(), (Found{base, derived}));
+    EXPECT_EQ(world.findComponents<IndexedBase>(true), (Found{base, derivedOff, derived}));
+    EXPECT_EQ(world.findComponents<IndexedDerived>(true),
               (std::vector<IndexedDerived*>{derivedOff, derived}));
 
     world.release(*loading);
-    EXPECT_EQ(world.findObjectsOfType<IndexedBase>(), (Found{base, derived, pending}));
+    EXPECT_EQ(world.findComponents<IndexedBase>(), (Found{base, derived, pending}));
 
     // Destroyed components leave the index at the end of the frame.
     world.destroy(b);
     world.destroy(base);
     frames(1);
-    EXPECT_EQ(world.findObjectOfType<IndexedBase>(), pending);
-    EXPECT_EQ(world.findObjectsOfType<IndexedBase>(true), (Found{derivedOff, pending}));
+    EXPECT_EQ(world.findComponent<IndexedBase>(), pending);
+    EXPECT_EQ(world.findComponents<IndexedBase>(true), (Found{derivedOff, pending}));
     EXPECT_EQ(a->getComponent<IndexedBase>(), nullptr);
 }
 

@@ -170,7 +170,7 @@ TEST_F(Instantiate, InactiveCopiesWaitForActivation) {
     muzzle->setActive(false);
     Entity* copy = world.instantiate(*tpl);
     Entity* copyMuzzle = copy->transform().find("Muzzle");
-    EXPECT_FALSE(copyMuzzle->activeSelf());
+    EXPECT_FALSE(copyMuzzle->activeFlag());
     frames(1);
     EXPECT_TRUE(takeJournal().empty());
     copyMuzzle->setActive(true);
@@ -198,8 +198,8 @@ TEST_F(Instantiate, TemplatesNeverActivateAndAreNotFound) {
     EXPECT_TRUE(tpl->isTemplate());
     EXPECT_TRUE(muzzle->isTemplate());
     EXPECT_EQ(world.findWithTag("Enemy"), nullptr);
-    EXPECT_EQ(world.findObjectOfType<Turret>(), nullptr);
-    EXPECT_TRUE(world.findObjectsOfType<Turret>(true).empty());
+    EXPECT_EQ(world.findComponent<Turret>(), nullptr);
+    EXPECT_TRUE(world.findComponents<Turret>(true).empty());
     EXPECT_EQ(world.findByPath("Turret"), nullptr);
     EXPECT_EQ(world.findByPath("#Turret/Muzzle"), muzzle);
     EXPECT_EQ(world.roots(), (std::vector<Entity*>{outside}));
@@ -207,7 +207,7 @@ TEST_F(Instantiate, TemplatesNeverActivateAndAreNotFound) {
     Entity* copy = world.instantiate(*tpl);
     EXPECT_FALSE(copy->isTemplate());
     EXPECT_EQ(world.findWithTag("Enemy"), copy);
-    EXPECT_EQ(world.findObjectsOfType<Turret>().size(), 2u);
+    EXPECT_EQ(world.findComponents<Turret>().size(), 2u);
 }
 
 } // namespace

@@ -13,11 +13,11 @@ class Ticker : public Component {
     void add(int n) { note("Add" + std::to_string(n)); }
     void cancelAll() {
         note("CancelAll");
-        cancelInvoke();
+        cancelCalls();
     }
     void chain() {
         note("Chain");
-        invoke("Chain", 0);
+        callLater("Chain", 0);
     }
 
     Routine waitThenNote(float seconds) {
@@ -79,31 +79,31 @@ TEST_F(Scheduling, CallsAndWaitsCountGameSeconds) {
         World w;
         w.time().setTimeScale(k.timeScale);
         auto* t = w.createEntity("T")->addComponent<Ticker>();
-        t->invoke("Tick", k.delay);
+        t->callLater("Tick", k.delay);
         t->startRoutine(t->waitThenNote(k.delay));
         journal().clear();
         for (int i = 0; i < 40 && journal().empty(); ++i)
             w.frame(0.25f);
         if (k.dueFrame < 0) {
             EXPECT_TRUE(journal().empty());
-            EXPECT_TRUE(t->isInvoking());
+            EXPECT_TRUE(t->hasPendingCall());
             EXPECT_EQ(w.scheduler().routineCount(), 1u);
         } else {
             std::string at = "@" + std::to_string(k.dueFrame);
             EXPECT_EQ(takeJournal(), (Journal{"T.Tick" + at, "T.waited" + at}));
-            EXPECT_FALSE(t->isInvoking());
+            EXPECT_FALSE(t->hasPendingCall());
         }
     }
 }
 
 TEST_F(Scheduling, DueCallsFireInDueTimeOrder) {
     auto* t = ticker("T");
-    t->invoke("Add", 0.3f, 1);
-    t->invoke("Add", 0.1f, 2);
-    t->invoke("Add", 0.2f, 3);
-    t->invoke("Add", 0.1f, 4);
-    EXPECT_TRUE(t->isInvoking("Add"));
-    EXPECT_FALSE(t->isInvoking("Tick"));
+    t->callLater("Add", 0.3f, 1);
+    t->callLater("Add", 0.1f, 2);
+    t->callLater("Add", 0.2f, 3);
+    t->callLater("Add", 0.1f, 4);
+    EXPECT_TRUE(t->hasPendingCall("Add"));
+    EXPECT_FALSE(t->hasPendingCall("Tick"));
     world.frame(1.0f / 3.0f);
     EXPECT_EQ(takeJournal(), (Journal{"T.Add2@1", "T.Add4@1", "T.Add3@1", "T.Add1@1"}));
 }
@@ -111,23 +111,23 @@ TEST_F(Scheduling, DueCallsFireInDueTimeOrder) {
 TEST_F(Scheduling, CancelTakesAllOfOneComponentsCalls) {
     auto* a = ticker("A");
     auto* b = ticker("B");
-    a->invoke("Tick", 0.25f);
-    a->invoke("Add", 0.5f, 1);
-    b->invoke("Tick", 0.25f);
-    a->cancelInvoke();
-    EXPECT_FALSE(a->isInvoking());
-    EXPECT_TRUE(b->isInvoking());
+    a->callLater("Tick", 0.25f);
+    a->callLater("Add", 0.5f, 1);
+    b->callLater("Tick", 0.25f);
+    a->cancelCalls();
+    EXPECT_FALSE(a->hasPendingCall());
+    EXPECT_TRUE(b->hasPendingCall());
 
-    b->invoke("Add", 0.25f, 2);
-    b->cancelInvoke("Tick");
+    b->callLater("Add", 0.25f, 2);
+    b->cancelCalls("Tick");
     frames(4);
     EXPECT_EQ(takeJournal(), (Journal{"B.Add2@1"}));
 }
 
 TEST_F(Scheduling, CallCancelledByAnEarlierCallOfTheSameFrameDoesNotFire) {
     auto* t = ticker("T");
-    t->invoke("CancelAll", 0.1f);
-    t->invoke("Tick", 0.2f);
+    t->callLater("CancelAll", 0.1f);
+    t->callLater("Tick", 0.2f);
     world.frame(1.0f / 3.0f);
     frames(2);
     EXPECT_EQ(takeJournal(), (Journal{"T.CancelAll@1"}));
@@ -135,19 +135,19 @@ TEST_F(Scheduling, CallCancelledByAnEarlierCallOfTheSameFrameDoesNotFire) {
 
 TEST_F(Scheduling, CallScheduledByACallWaitsForTheNextFrame) {
     auto* t = ticker("T");
-    t->invoke("Chain", 0);
+    t->callLater("Chain", 0);
     frames(3);
     EXPECT_EQ(takeJournal(), (Journal{"T.Chain@1", "T.Chain@2", "T.Chain@3"}));
-    EXPECT_TRUE(t->isInvoking("Chain"));
+    EXPECT_TRUE(t->hasPendingCall("Chain"));
 }
 
 TEST_F(Scheduling, CallsKeepFiringWhileInactiveAndDropWithTheirComponent) {
     auto* a = ticker("A");
     auto* b = ticker("B");
     auto* c = ticker("C");
-    a->invoke("Tick", 0.5f);
-    b->invoke("Tick", 0.5f);
-    c->invoke("Tick", 0.5f);
+    a->callLater("Tick", 0.5f);
+    b->callLater("Tick", 0.5f);
+    c->callLater("Tick", 0.5f);
     a->entity().setActive(false);
     world.destroy(&b->entity());
     world.destroy(c);
@@ -157,9 +157,9 @@ TEST_F(Scheduling, CallsKeepFiringWhileInactiveAndDropWithTheirComponent) {
     EXPECT_EQ(takeJournal(), (Journal{"A.Tick@2"}));
 
     LogCapture log;
-    a->invoke("Missing", 0);
+    a->callLater("Missing", 0);
     EXPECT_TRUE(log.contains("no such operation"));
-    EXPECT_FALSE(a->isInvoking());
+    EXPECT_FALSE(a->hasPendingCall());
 }
 
 TEST_F(Scheduling, RoutinesRunToTheirFirstWaitThenOncePerFrame) {

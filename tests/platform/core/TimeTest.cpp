@@ -157,7 +157,7 @@ TEST(Frame, StepsRunInTheirOrder) {
     w.setRendering(true);
     ASSERT_TRUE(w.time().setFixedDeltaTime(0.125f));
     auto* p = w.createEntity("P")->addComponent<FrameProbe>();
-    p->invoke("Call", 0.25f);
+    p->callLater("Call", 0.25f);
     p->startRoutine(p->everyFrame());
     w.destroy(&p->entity());
     journal().clear();

@@ -22,11 +22,11 @@ TEST(SandboxScene, RunsCleanlyCountsWhatHappenedAndPrintsItsTallyWhenItGoes) {
     for (const LogEntry& e : logs.entries())
         EXPECT_LT(e.level, LogLevel::Warning) << e.text;
 
-    auto* report = host->world.findObjectOfType<SandboxReport>();
+    auto* report = host->world.findComponent<SandboxReport>();
     ASSERT_NE(report, nullptr);
     EXPECT_GT(report->contacts(), 10) << "drops landing on the ground, the walls, the rotor and each other";
     EXPECT_GE(report->triggerEntries(), 2) << "two balls drop into the zone";
-    const auto walkers = host->world.findObjectsOfType<SandboxWalker>();
+    const auto walkers = host->world.findComponents<SandboxWalker>();
     ASSERT_EQ(walkers.size(), 3u);
     int arrivals = 0;
     for (auto* w : walkers) {

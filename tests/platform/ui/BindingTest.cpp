@@ -110,21 +110,21 @@ TEST_F(UiBindings, ATogglePassesItsNewValueToBindingsWithoutAFixedArgument) {
     auto* music = widget<Toggle>("Canvas/Music");
     Entity* check = world.findByPath("Canvas/Music/Check");
     ASSERT_TRUE(music && check);
-    EXPECT_FALSE(check->activeSelf()) << "the graphic follows the authored state (off)";
+    EXPECT_FALSE(check->activeFlag()) << "the graphic follows the authored state (off)";
     std::vector<bool> seen;
     music->onValueChanged().add([&](bool on) { seen.push_back(on); });
 
     EXPECT_TRUE(UiSystem::setToggle(world, "Canvas/Music", true));
     EXPECT_EQ(calls("Audio"), (Calls{"SetFlag true", "Play 5"}));
-    EXPECT_TRUE(check->activeSelf());
+    EXPECT_TRUE(check->activeFlag());
     EXPECT_TRUE(UiSystem::setToggle(world, "Canvas/Music", true)) << "already on: accepted";
     EXPECT_EQ(calls("Audio").size(), 2u) << "no change, no events";
 
     EXPECT_TRUE(UiSystem::click(world, "Canvas/Music")) << "a click flips it";
     EXPECT_EQ(calls("Audio"), (Calls{"SetFlag true", "Play 5", "SetFlag false", "Play 5"}));
-    EXPECT_FALSE(check->activeSelf());
+    EXPECT_FALSE(check->activeFlag());
     music->setIsOnWithoutNotify(true);
-    EXPECT_TRUE(check->activeSelf());
+    EXPECT_TRUE(check->activeFlag());
     music->setIsOn(false); // code may set a toggle at any time; the events run
     EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
 
