@@ -48,19 +48,16 @@ void BallisticsSystem::fixedStep(World& world, float dt) {
         Bullet& b = bullets_[i];
         b.velocity += gravity * (b.gravityScale * dt);
         if (b.drag > 0) b.velocity *= 1.0f / (1.0f + b.drag * dt);
-        const vec3 move = b.velocity * dt;
-        const float length = glm::length(move);
+        const vec3 to = b.position + b.velocity * dt;
         bool ended = false;
-        if (length > 1e-6f) {
-            b.forward = move / length;
-            if (physics)
-                if (auto hit = physics->raycast(b.position, move, length, b.mask, false)) {
-                    b.position = hit->point;
-                    hits_.push_back({BulletHit{hit->point, hit->normal, hit->entity, hit->collider}, b});
-                    ended = true;
-                }
-            if (!ended) b.position += move;
-        }
+        if (physics)
+            if (auto hit = physics->segmentCast(b.position, to, b.mask, false)) {
+                b.position = hit->point;
+                b.forward = glm::normalize(b.velocity);
+                hits_.push_back({BulletHit{hit->point, hit->normal, hit->entity, hit->collider}, b});
+                ended = true;
+            }
+        if (!ended) b.position = to;
         b.age += dt;
         if (!ended && b.age >= b.lifeTime) {
             ended = true;

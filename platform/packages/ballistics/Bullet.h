@@ -23,7 +23,7 @@ struct Bullet {
     vec3 position{0.f};
     vec3 velocity{0.f};
     vec3 origin{0.f};     // where it was fired
-    vec3 forward{0, 0, 1}; // unit direction of flight, kept up to date every step
+    vec3 forward{0, 0, 1}; // unit direction of flight as fired, and as it hit
     int damage = 0;
     int hitForce = 0;
     float drag = 0;
@@ -32,6 +32,12 @@ struct Bullet {
     float lifeTime = 5;
     LayerMask mask{~0u};
     EntityId shooter;
+
+    /// The direction of flight now.
+    vec3 direction() const {
+        float s = glm::length(velocity);
+        return s > 1e-6f ? velocity / s : forward;
+    }
 };
 
 struct BulletHit {

@@ -56,8 +56,7 @@ TEST_F(BallisticsTest, GravityAndDragBendTheFlightAndTheLifeTimeEndsIt) {
     ASSERT_EQ(bullets().bullets().size(), 1u);
     const Bullet& b = bullets().bullets()[0];
     EXPECT_NEAR(glm::distance(b.position, p), 0.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(b.forward), 1.0f, 1e-5f);
-    EXPECT_LT(b.forward.y, 0) << "the nose follows the fall";
+    EXPECT_LT(b.direction().y, 0) << "the flight bends down";
     runFor(0.6f);
     EXPECT_TRUE(bullets().bullets().empty());
     EXPECT_EQ(bullets().stats().expired, 1u);
