@@ -23,6 +23,20 @@ int sceneIndexOf(const std::string& text, const SceneManager& scenes) {
     return digits ? std::stoi(text) : scenes.project().sceneByName(text);
 }
 
+/// One line saying why the run stops, through the log (stderr and the log file).
+int fail(int code, const std::string& why) {
+    log::error(why);
+    return code;
+}
+
+/// The log file's first line for this run: what ran, where, and how it was asked for.
+std::string runHeader(const Options& o, const fs::path& dataDir) {
+    std::string args;
+    for (const std::string& a : o.args) args += (args.empty() ? "" : " ") + a;
+    return std::string("triform ") + TRIFORM_VERSION + " started; data folder " + dataDir.string() +
+           "; options: " + (args.empty() ? "(none)" : args);
+}
+
 } // namespace
 
 int runApp(int argc, char** argv) {
@@ -34,12 +48,14 @@ int runApp(int argc, char** argv) {
     parseLogLevel(o.logLevel, level);
     log::setLevel(level);
 
+    if (o.headless && !o.screenshot.empty())
+        return fail(2, "--screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen "
+                       "draws one without a display)");
+    if (!o.screenshot.empty() && o.frames < 0) o.frames = kScreenshotFrames;
+
     DataDirResult dir = resolveDataDir(o.dataDir ? std::optional<fs::path>(*o.dataDir) : std::nullopt);
-    if (!dir.ok()) {
-        std::cerr << "triform: " << dir.error << "\n";
-        return 1;
-    }
-    if (!o.storeCommand) log::setFile(dir.path / "triform.log");
+    if (!dir.ok()) return fail(1, dir.error);
+    log::setFile(dir.path / "triform.log", runHeader(o, dir.path));
     std::unique_ptr<Store> store = Store::open(dir.path / "settings.db");
 
     if (o.storeCommand) {
@@ -58,34 +74,21 @@ int runApp(int argc, char** argv) {
     config.audioDevice = !o.headless;
     std::string error;
     std::unique_ptr<GameHost> host = GameHost::create(config, store.get(), error);
-    if (!host) {
-        std::cerr << "triform: " << error << "\n";
-        return 1;
-    }
+    if (!host) return fail(1, error);
     if (!o.inputScript.empty()) {
         InputScriptResult script = loadInputScript(o.inputScript);
-        if (!script.ok()) {
-            std::cerr << "triform: " << script.error << "\n";
-            return 1;
-        }
+        if (!script.ok()) return fail(1, script.error);
         host->input.setScript(std::move(script.script));
     }
-    if (!o.recordInput.empty() && !host->input.startRecording(o.recordInput)) {
-        std::cerr << "triform: cannot record input into " << o.recordInput << "\n";
-        return 1;
-    }
+    if (!o.recordInput.empty() && !host->input.startRecording(o.recordInput))
+        return fail(1, "cannot record input into " + o.recordInput);
 
     int first = sceneIndexOf(o.scene, *host->scenes);
-    if (first < 0) {
-        std::cerr << "triform: --scene: no scene named \"" << o.scene << "\"\n";
-        return 1;
-    }
-    std::string err = host->scenes->loadNow(first);
-    if (!err.empty()) {
-        // The scene manager has logged the reason (file, entity, component, field).
-        std::cerr << "triform: the first scene could not be loaded; exiting\n";
-        return 1;
-    }
+    if (first < 0) return fail(1, "--scene: no scene named \"" + o.scene + "\"");
+    // The scene manager has logged the reason (file, entity, component, field).
+    if (!host->scenes->loadNow(first).empty()) return fail(1, "the first scene could not be loaded; exiting");
+    if (o.autoplay)
+        log::warning("--autoplay: the bot is not built yet; the game runs as without it");
 
     int64_t ran = -1;
     if (!o.headless) {
@@ -98,17 +101,25 @@ int runApp(int argc, char** argv) {
             p.screenshot = o.screenshot;
             p.dataDir = dir.path;
             PresentationResult r = runner(host->world, p);
+            if (r.opened && !r.error.empty()) return 1; // the runner has logged why
             if (r.opened) ran = r.frames;
-            else std::printf("No display could be opened (%s): running headless instead.\n", r.error.c_str());
+            else if (!o.screenshot.empty())
+                return fail(1, "no window for the screenshot: " + r.error);
+            else
+                log::warning("no window could be opened (", r.error, "): running headless instead, for ",
+                             o.frames >= 0 ? o.frames : kHeadlessFrames, " frames");
+        } else if (!o.screenshot.empty()) {
+            return fail(1, "this build has no window: no screenshot can be taken");
         } else {
-            std::printf("This build has no window: running headless instead.\n");
+            log::warning("this build has no window: running headless instead");
         }
     }
-    if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : 600, o.frameDt);
+    if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : kHeadlessFrames, o.frameDt);
     host->input.stopRecording();
-    std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
-                host->world.time().time(), host->scenes->active().name.c_str(),
-                host->world.app().quitRequested() ? "; quit requested" : "");
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", host->world.time().time());
+    log::info("ran ", ran, " frames (", seconds, " s of game time); scene ", host->scenes->active().name,
+              host->world.app().quitRequested() ? "; quit requested" : "");
     return 0;
 }
 
