@@ -1,6 +1,9 @@
 #include "app/App.h"
 
+#include "app/BotSeatWorld.h"
 #include "app/GameHost.h"
+#include "app/StateHash.h"
+#include "bot/Autoplay.h"
 #include "app/Options.h"
 #include "app/StoreCommand.h"
 #include "platform/core/Log.h"
@@ -35,6 +38,25 @@ std::string runHeader(const Options& o, const fs::path& dataDir) {
     for (const std::string& a : o.args) args += (args.empty() ? "" : " ") + a;
     return std::string("triform ") + TRIFORM_VERSION + " started; data folder " + dataDir.string() +
            "; options: " + (args.empty() ? "(none)" : args);
+}
+
+/// Lets the bot play the asked levels headless; returns the frames run.
+int64_t runAutoplay(GameHost& host, const Options& o) {
+    BotSeatWorld seat(host.world, host.input);
+    AutoplayPlan plan;
+    plan.firstLevel = o.autoplayFirst;
+    plan.lastLevel = o.autoplayLast;
+    Autoplay bot(seat, plan, std::cout);
+    // Without a frame limit, an hour of game time at most: a stuck bot must still end.
+    int64_t limit = o.frames >= 0 ? o.frames : static_cast<int64_t>(3600 / o.frameDt);
+    int64_t ran = 0;
+    for (; ran < limit && !bot.finished() && !host.world.app().quitRequested(); ++ran) {
+        bot.step();
+        host.world.frame(o.frameDt);
+    }
+    std::cout.flush();
+    bot.printSummary();
+    return ran;
 }
 
 } // namespace
@@ -87,8 +109,6 @@ int runApp(int argc, char** argv) {
     if (first < 0) return fail(1, "--scene: no scene named \"" + o.scene + "\"");
     // The scene manager has logged the reason (file, entity, component, field).
     if (!host->scenes->loadNow(first).empty()) return fail(1, "the first scene could not be loaded; exiting");
-    if (o.autoplay)
-        log::warning("--autoplay: the bot is not built yet; the game runs as without it");
 
     int64_t ran = -1;
     if (!o.headless) {
@@ -106,20 +126,20 @@ int runApp(int argc, char** argv) {
             else if (!o.screenshot.empty())
                 return fail(1, "no window for the screenshot: " + r.error);
             else
-                log::warning("no window could be opened (", r.error, "): running headless instead, for ",
-                             o.frames >= 0 ? o.frames : kHeadlessFrames, " frames");
+                log::warning("no window could be opened (", r.error, "): running headless instead");
         } else if (!o.screenshot.empty()) {
             return fail(1, "this build has no window: no screenshot can be taken");
         } else {
             log::warning("this build has no window: running headless instead");
         }
     }
+    if (ran < 0 && o.autoplay) ran = runAutoplay(*host, o);
     if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : kHeadlessFrames, o.frameDt);
     host->input.stopRecording();
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", host->world.time().time());
-    log::info("ran ", ran, " frames (", seconds, " s of game time); scene ", host->scenes->active().name,
-              host->world.app().quitRequested() ? "; quit requested" : "");
+    std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
+                host->world.time().time(), host->scenes->active().name.c_str(),
+                host->world.app().quitRequested() ? "; quit requested" : "");
+    if (o.stateHash) std::printf("state hash %s\n", stateHashText(stateHash(host->world, store.get())).c_str());
     return 0;
 }
 
