@@ -26,13 +26,17 @@ int sceneIndexOf(const std::string& text, const SceneManager& scenes) {
     return digits ? std::stoi(text) : scenes.project().sceneByName(text);
 }
 
-/// Lets the bot play the asked levels headless; returns the frames run.
-int64_t runAutoplay(GameHost& host, const Options& o) {
-    BotSeatWorld seat(host.world, host.input);
+AutoplayPlan autoplayPlan(const Options& o) {
     AutoplayPlan plan;
     plan.firstLevel = o.autoplayFirst;
     plan.lastLevel = o.autoplayLast;
-    Autoplay bot(seat, plan, std::cout);
+    return plan;
+}
+
+/// Lets the bot play the asked levels headless; returns the frames run.
+int64_t runAutoplay(GameHost& host, const Options& o) {
+    BotSeatWorld seat(host.world, host.input);
+    Autoplay bot(seat, autoplayPlan(o), std::cout);
     // Without a frame limit, an hour of game time at most: a stuck bot must still end.
     int64_t limit = o.frames >= 0 ? o.frames : static_cast<int64_t>(3600 / o.frameDt);
     int64_t ran = 0;
@@ -119,7 +123,19 @@ int runApp(int argc, char** argv) {
             p.frames = o.frames;
             p.screenshot = o.screenshot;
             p.dataDir = dir.path;
+            // The bot plays in the window too, so a person can watch it.
+            std::unique_ptr<BotSeatWorld> seat;
+            std::unique_ptr<Autoplay> bot;
+            if (o.autoplay) {
+                seat = std::make_unique<BotSeatWorld>(host->world, host->input);
+                bot = std::make_unique<Autoplay>(*seat, autoplayPlan(o), std::cout);
+                p.afterFrame = [&] {
+                    bot->step();
+                    if (bot->finished()) host->world.app().quit();
+                };
+            }
             PresentationResult r = runner(host->world, p);
+            if (bot) bot->printSummary();
             if (r.opened) ran = r.frames;
             else std::printf("No display could be opened (%s): running headless instead.\n", r.error.c_str());
         } else {
