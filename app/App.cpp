@@ -40,13 +40,17 @@ std::string runHeader(const Options& o, const fs::path& dataDir) {
            "; options: " + (args.empty() ? "(none)" : args);
 }
 
-/// Lets the bot play the asked levels headless; returns the frames run.
-int64_t runAutoplay(GameHost& host, const Options& o) {
-    BotSeatWorld seat(host.world, host.input);
+AutoplayPlan autoplayPlan(const Options& o) {
     AutoplayPlan plan;
     plan.firstLevel = o.autoplayFirst;
     plan.lastLevel = o.autoplayLast;
-    Autoplay bot(seat, plan, std::cout);
+    return plan;
+}
+
+/// Lets the bot play the asked levels headless; returns the frames run.
+int64_t runAutoplay(GameHost& host, const Options& o) {
+    BotSeatWorld seat(host.world, host.input);
+    Autoplay bot(seat, autoplayPlan(o), std::cout);
     // Without a frame limit, an hour of game time at most: a stuck bot must still end.
     int64_t limit = o.frames >= 0 ? o.frames : static_cast<int64_t>(3600 / o.frameDt);
     int64_t ran = 0;
@@ -120,7 +124,19 @@ int runApp(int argc, char** argv) {
             p.frames = o.frames;
             p.screenshot = o.screenshot;
             p.dataDir = dir.path;
+            // The bot plays in the window too, so a person can watch it.
+            std::unique_ptr<BotSeatWorld> seat;
+            std::unique_ptr<Autoplay> bot;
+            if (o.autoplay) {
+                seat = std::make_unique<BotSeatWorld>(host->world, host->input);
+                bot = std::make_unique<Autoplay>(*seat, autoplayPlan(o), std::cout);
+                p.afterFrame = [&] {
+                    bot->step();
+                    if (bot->finished()) host->world.app().quit();
+                };
+            }
             PresentationResult r = runner(host->world, p);
+            if (bot) bot->printSummary();
             if (r.opened && !r.error.empty()) return 1; // the runner has logged why
             if (r.opened) ran = r.frames;
             else if (!o.screenshot.empty())
