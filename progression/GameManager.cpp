@@ -74,7 +74,7 @@ TF_COMPONENT(GameManager, Component) {
         .field("maxRobo", &G::maxRobo)
         .field("maxCars", &G::maxCars)
         .field("maxFly", &G::maxFly)
-        .check(&G::validate);
+        .check(&G::validateRecords);
     t.op("StartGame", &G::StartGame)
         .op("GameCondition", &G::GameCondition)
         .op("KeyBoxPanelOff", &G::KeyBoxPanelOff)
@@ -354,6 +354,10 @@ void GameManager::KeyBoxPanelOff() {
 
 void GameManager::setPanle(int panel) {
     panelNumber = panel;
+}
+
+std::string GameManager::validateRecords(const GameManager& m) {
+    return m.levels.empty() ? std::string() : validate(m);
 }
 
 std::string GameManager::validate(const GameManager& m) {

@@ -6,7 +6,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/HeliRotorController.h"
 #include "player/HelicopterController.h"
-#include "progression/GameManager.h"
 
 namespace tf::flighttest {
 namespace {
@@ -97,12 +96,10 @@ TEST_F(HelicopterControllerTest, TouchingLayer18LosesTheLevelAndRemovesTheCraft)
         "components": {"BoxCollider": {"size": [6, 20, 1]}}})";
     const std::string fence = R"({"name": "Fence", "position": [0, 10, -8],
         "components": {"BoxCollider": {"size": [6, 20, 1]}}})";
-    const std::string level = R"({"name": "Level"})";
+    const std::string level = R"({"name": "Level", "components": {"GameManager": {}}})";
 
     // Backing into an ordinary wall does nothing.
     load(craftJson("[0, 10, -5]", false, R"(, "ForwardForce": 0)") + ", " + fence + ", " + wall + ", " + level);
-    // A bare level controller (no level records, which a scene file may not hold) to lose.
-    host->world.addComponent<GameManager>(*find("Level"));
     get<Rigidbody>("Craft").setVelocity(vec3(0, 0, -8));
     frames(40);
     ASSERT_NE(find("Craft"), nullptr);

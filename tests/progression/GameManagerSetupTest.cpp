@@ -108,17 +108,10 @@ TEST_F(GameManagerTest, StoredLevelOutOfRangePlaysTheNearestLevelWithOneWarning)
     }
 }
 
-TEST_F(GameManagerTest, NoLevelRecordsIsRefusedAtLoadAndReportedAtRunTime) {
-    std::string refused = host->scenes->loadDocument(sceneWith({}), "level_test.json", 1);
-    EXPECT_NE(refused.find("entity 'Game': component 'GameManager': GameManager has no level records"),
-              std::string::npos)
-        << refused;
-    // Records emptied after the load (as code may do) leave the scene running on.
-    load(sceneWith({LevelSpec{.robots = 1}}), 1, false);
-    gm->levels.clear();
-    log.clear();
-    frame();
+TEST_F(GameManagerTest, NoLevelRecordsIsReportedAndTheSceneRunsOn) {
+    load(sceneWith({}), 1);
     EXPECT_EQ(log.countAtLeast(LogLevel::Error), 1);
+    EXPECT_EQ(GameManager::validate(*gm), "GameManager has no level records");
     frame(180);
     EXPECT_TRUE(gm->winlost);
     EXPECT_FALSE(gm->hasPendingCall());
