@@ -199,46 +199,21 @@ struct RawScene {
     }
 };
 
-struct StepTimes {
-    std::vector<double> engine, raw;
-};
-
-const StepTimes& stepTimes() {
-    static const StepTimes times = [] {
-        StepTimes t;
-        for (int run = 0; run < kRuns; ++run) {
-            EngineScene engine;
-            RawScene raw;
-            double e = 0, r = 0;
-            for (int i = 0; i < kSteps; ++i) {
-                const double t0 = tfbench::threadSeconds();
-                engine.step(i);
-                const double t1 = tfbench::threadSeconds();
-                raw.step(i);
-                const double t2 = tfbench::threadSeconds();
-                e += t1 - t0;
-                r += t2 - t1;
-            }
-            t.engine.push_back(e);
-            t.raw.push_back(r);
-        }
-        return t;
-    }();
+const tfbench::PairedTimes& stepTimes() {
+    static const tfbench::PairedTimes times = tfbench::pairedRuns(kRuns, kSteps, [] {
+        auto engine = std::make_shared<EngineScene>();
+        auto raw = std::make_shared<RawScene>();
+        return [engine, raw](int side, int step) { side == 0 ? engine->step(step) : raw->step(step); };
+    });
     return times;
 }
 
 void BM_CharacterControllers(benchmark::State& state) {
-    const StepTimes& t = stepTimes();
-    size_t run = 0;
-    for (auto _ : state)
-        state.SetIterationTime(t.engine[run++ % t.engine.size()]);
+    tfbench::replayTimes(state, stepTimes().first);
 }
 
 void BM_RawBulletCapsules(benchmark::State& state) {
-    const StepTimes& t = stepTimes();
-    size_t run = 0;
-    for (auto _ : state)
-        state.SetIterationTime(t.raw[run++ % t.raw.size()]);
+    tfbench::replayTimes(state, stepTimes().second);
 }
 
 BENCHMARK(BM_CharacterControllers)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
