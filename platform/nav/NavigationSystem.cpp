@@ -32,6 +32,17 @@ bool knownSetting(const std::string& key) {
                        [&](const SettingField& f) { return key == f.key; });
 }
 
+const char* sourceNote(NavBakeSource source) {
+    switch (source) {
+    case NavBakeSource::Baked:
+        return "";
+    case NavBakeSource::Shipped:
+        return " (baked with the game)";
+    default:
+        return " (from the cache)";
+    }
+}
+
 // Sampling reports points within the distance; the mesh query searches a box around it.
 constexpr float kSampleSlack = 1e-4f;
 
@@ -105,11 +116,12 @@ bool NavigationSystem::bake(World& world, std::span<const EntityId> roots, const
     int shapes = collectNavGeometry(world, roots, settings, geometry);
     if (shapes > 0 && !geometry.empty()) {
         NavMesh::setCacheDirectory(cacheDirectory());
+        NavMesh::setShippedDirectories(shipped_);
         NavBakeResult result = NavMesh::bake(geometry, settings); // a failure logs why
         if (result.ok()) {
             mesh_ = result.mesh;
             log::info("navigation: scene ", sceneName, ": ", mesh_.polygonCount(), " polygons from ", shapes,
-                      " shapes", result.source == NavBakeSource::Baked ? "" : " (from the cache)");
+                      " shapes", sourceNote(result.source));
         }
     }
     if (mesh_) {
