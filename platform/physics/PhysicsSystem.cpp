@@ -176,9 +176,24 @@ Pose PhysicsSystem::colliderPose(const Collider& c, const Rigidbody* owner) cons
         return {};
     }
     // The offset from the body's entity, without its scale (the shape carries the scale).
-    const Transform& bt = owner->transform();
-    const quat inv = glm::inverse(bt.rotation());
-    return {inv * (t.position() - bt.position()), glm::normalize(inv * t.rotation())};
+    // Composed from the local poses between the two, not from their world poses: those are
+    // rounded afresh wherever the body turns, and an offset that changed by rounding alone
+    // would rebuild a spinning body's compound shape every step.
+    const Entity* bodyEntity = &owner->entity();
+    vec3 position = t.localPosition();
+    quat rotation = t.localRotation();
+    const Entity* e = t.parent();
+    for (; e && e != bodyEntity; e = e->transform().parent()) {
+        const Transform& p = e->transform();
+        position = p.localPosition() + p.localRotation() * (p.localScale() * position);
+        rotation = p.localRotation() * rotation;
+    }
+    if (!e) { // not below its body (cannot happen for an owner found upwards): use world poses
+        const Transform& bt = owner->transform();
+        const quat inv = glm::inverse(bt.rotation());
+        return {inv * (t.position() - bt.position()), glm::normalize(inv * t.rotation())};
+    }
+    return {owner->transform().lossyScale() * position, glm::normalize(rotation)};
 }
 
 ColliderDesc PhysicsSystem::colliderDesc(const Collider& c, const Rigidbody* owner) const {
