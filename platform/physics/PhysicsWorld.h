@@ -153,6 +153,10 @@ class PhysicsWorld {
     /// The direction need not be normalised; a zero one hits nothing.
     std::optional<RayHit> raycast(const vec3& origin, const vec3& direction, float maxDistance,
                                   uint32_t layerMask = ~0u, bool includeTriggers = false) const;
+    /// Closest collider hit on the segment from `from` to `to` (a swept test of a moving
+    /// point, such as a bullet's step); a zero-length segment hits nothing.
+    std::optional<RayHit> segmentCast(const vec3& from, const vec3& to, uint32_t layerMask = ~0u,
+                                      bool includeTriggers = false) const;
     /// Every collider on the layers of `layerMask` whose shape touches the sphere, ordered by
     /// collider handle (index). Broadphase boxes first, then an exact shape test.
     std::vector<ColliderId> overlapSphere(const vec3& centre, float radius, uint32_t layerMask = ~0u,
