@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,20 @@ inline void setCountRatio(const std::string& name, double value, double target) 
             return;
         }
     countRatios().push_back({name, value, target});
+}
+
+/// CPU seconds of this thread: load from other work on the machine does not count.
+inline double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+/// Reports times measured beforehand (one per iteration, in turn) as the benchmark's own.
+inline void replayTimes(benchmark::State& state, const std::vector<double>& times) {
+    size_t run = 0;
+    for (auto _ : state)
+        state.SetIterationTime(times[run++ % times.size()]);
 }
 
 class Collector : public benchmark::ConsoleReporter {

@@ -131,6 +131,7 @@ class GameManager : public Component {
     bool enemiesLeft() const;
     void win();
     void writeLabels();
+    std::string summaryText_;
     void hideControlPanels();
     /// Time scale 1, the scene load, then the adverts of the way out.
     void leaveTo(int scene, bool interstitial, bool topBanner);

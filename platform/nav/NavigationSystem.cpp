@@ -164,8 +164,8 @@ void NavigationSystem::leave(NavMeshAgent& agent, NavAgentId id) {
 void NavigationSystem::animate(World& world, float dt) {
     if (!crowd_) return;
     // Members whose component went without its hooks (a discarded hierarchy) are dropped.
-    std::vector<NavMeshAgent*> live;
-    live.reserve(agents_.size());
+    std::vector<NavMeshAgent*>& live = live_;
+    live.clear();
     for (size_t i = 0; i < agents_.size();) {
         auto* a = static_cast<NavMeshAgent*>(world.get(agents_[i].owner));
         if (!a || a->id_ != agents_[i].id || !a->isActiveAndEnabled()) {

@@ -84,6 +84,7 @@ class NavigationSystem : public WorldSystem {
     NavMesh mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<Member> agents_;
+    std::vector<NavMeshAgent*> live_; // this frame's agents, kept so a frame allocates nothing
     std::string sceneName_;
     bool noMeshLogged_ = false;
 };

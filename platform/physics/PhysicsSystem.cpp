@@ -75,6 +75,7 @@ bool PhysicsSystem::ensureBody(Rigidbody& rb) {
         bodies_.push_back(rb.id());
         rb.listed_ = true;
     }
+    t.setWatched(true);
     bodiesUnsorted_ = true;
 
     // Colliders below that were static, or on a body further up, are now this body's.
@@ -244,10 +245,25 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
         c.owner_ = owner->id();
         owner->colliders_.push_back(c.id());
     }
-    if (!c.listed_) {
-        colliders_.push_back(c.id());
-        c.listed_ = true;
-    }
+    t.setWatched(true); // its moves and layer changes reach the next sync
+}
+
+void PhysicsSystem::startMove(Rigidbody& rb) {
+    rb.moveTarget_ = {rb.transform().position(), rb.transform().rotation()};
+    rb.moving_ = true;
+    movers_.push_back(rb.id());
+}
+
+void PhysicsSystem::markDirty(Rigidbody& rb) {
+    if (rb.dirty_) return;
+    rb.dirty_ = true;
+    dirty_.push_back(rb.id());
+}
+
+void PhysicsSystem::markDirty(Collider& c) {
+    if (c.dirty_) return;
+    c.dirty_ = true;
+    dirty_.push_back(c.id());
 }
 
 void PhysicsSystem::setHandle(Collider& c, ColliderId handle) {
