@@ -9,12 +9,15 @@
 //     "qualityLevels": [{"name": "Low", ...}, ...], "defaultQuality": 2,
 //     "fixedTimestep": 0.02, "gravity": [0, -9.81, 0],
 //     "input": { ... },                                        // key bindings
-//     "ads": { "mode": "fill", "latency": 0.5, ... }             // simulated ad networks
+//     "controls": { ... },                                     // the player's named inputs
+//     "ads": { "mode": "fill", "latency": 0.5, ... },            // simulated ad networks
+//     "links": {"privacy": "https://...", ...}                   // web addresses by name
 //   }
 #include "platform/core/Codec.h"
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +43,9 @@ struct ProjectSettings {
     float fixedTimestep = 0.02f;
     vec3 gravity{0, -9.81f, 0};
     Json input; // bindings, read by the input system
+    Json controls; // named inputs with their keyboard, gamepad and on-screen bindings (ControlBindings.h)
     Json ads;   // the simulated ad networks' behaviour (fill, latency, outcome)
+    std::map<std::string, std::string> links; // web addresses the game opens, by name
     std::filesystem::path contentDir;
 
     ProjectSettings();

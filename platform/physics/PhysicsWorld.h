@@ -77,6 +77,11 @@ class PhysicsWorld {
     void setMass(BodyId id, float mass);
     float mass(BodyId id) const;
     void setDrag(BodyId id, float drag); // >= 0
+    /// Surface friction of the body (>= 0; 0.5 until set). A contact uses the product of both
+    /// sides' friction, so a body at 0 slides on anything: characters that set their own
+    /// velocity use that.
+    void setFriction(BodyId id, float friction);
+    float friction(BodyId id) const;
     float drag(BodyId id) const;
     void setAngularDrag(BodyId id, float drag);
     float angularDrag(BodyId id) const;
