@@ -7,6 +7,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "progression/BinaryFormatterExtensions.h"
+#include "progression/Cash.h"
 
 namespace tf {
 
@@ -130,8 +131,8 @@ void robotSelection::PurchaseRobot() {
     if (!locks[currentRobo]) return;
     int price = robotPrices[currentRobo];
     if (price < Cash) {
-        Cash = Cash - price;
-        if (Store* store = world().store()) store->setInt("Cash", Cash);
+        Cash = addCash(Cash, -int64_t(price));
+        if (Store* store = world().store()) store->setInt(kCashKey, Cash);
         locks[currentRobo] = false;
         RobotLockUpdate();
         if (Store* store = world().store())
