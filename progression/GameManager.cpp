@@ -80,6 +80,7 @@ TF_COMPONENT(GameManager, Component) {
         .op("setPanle", &G::setPanle)
         .op("GameComplete", &G::GameComplete)
         .op("GameLost", &G::GameLost)
+        .op("PlayerDied", &G::PlayerDied)
         .op("onPAuse", &G::onPAuse)
         .op("GamePause", &G::GamePause)
         .op("onResume", &G::onResume)
@@ -304,10 +305,7 @@ void GameManager::GameCondition() {
     // The clock goes first: a frame in which time runs out and the last enemy falls is lost.
     maxTime -= world().time().deltaTime();
     if (maxTime < 0) {
-        if (AudioSource* music = backgroundMusic.get()) music->setMute(true);
-        if (AudioSource* sfx = audioSource.get()) sfx->playOneShot(gameLost);
-        callLater("GameLost", 1.5f);
-        winlost = true;
+        lose();
         return;
     }
     if (isKey || isBox) {
@@ -329,6 +327,19 @@ void GameManager::GameCondition() {
         return;
     }
     win();
+}
+
+void GameManager::lose() {
+    if (AudioSource* music = backgroundMusic.get()) music->setMute(true);
+    if (AudioSource* sfx = audioSource.get()) sfx->playOneShot(gameLost);
+    callLater("GameLost", 1.5f);
+    winlost = true;
+}
+
+void GameManager::PlayerDied() {
+    // Only a level in play is decided; a death after the decision changes nothing.
+    if (winlost) return;
+    lose();
 }
 
 void GameManager::win() {

@@ -97,6 +97,8 @@ class GameManager : public Component {
     void GameComplete();
     /// Loss: shows the loss panel and freezes the game; the enemy robots left vanish.
     void GameLost();
+    /// The player's robot was destroyed: the level is lost as when the clock runs out.
+    void PlayerDied();
     /// The pause button: silence, then GamePause.
     void onPAuse();
     /// Shows the pause panel and slows time to 0.0001.
@@ -130,6 +132,7 @@ class GameManager : public Component {
     void refreshTagLists();
     bool enemiesLeft() const;
     void win();
+    void lose();
     void writeLabels();
     std::string summaryText_;
     void hideControlPanels();
