@@ -91,20 +91,6 @@ inline void setCountRatio(const std::string& name, double value, double target) 
     countRatios().push_back({name, value, target});
 }
 
-/// CPU seconds of this thread: load from other work on the machine does not count.
-inline double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-/// Reports times measured beforehand (one per iteration, in turn) as the benchmark's own.
-inline void replayTimes(benchmark::State& state, const std::vector<double>& times) {
-    size_t run = 0;
-    for (auto _ : state)
-        state.SetIterationTime(times[run++ % times.size()]);
-}
-
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perItem; // ns per iteration
