@@ -151,6 +151,29 @@ TEST_F(LevelSelectTest, AStoredRecordReplacesTheAuthoredLocksAndADamagedOneIsKep
     EXPECT_EQ(garage().locks, (std::vector<bool>{false, false, true}));
 }
 
+TEST_F(LevelSelectTest, AGarageWhoseListsDisagreeIsRefusedAtLoad) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* problem;
+    };
+    for (Case c : {Case{R"("robotPrices": [0, 1000, 1000])", R"("robotPrices": [0, 1000])", "robotPrices holds 2 prices"},
+                   Case{R"("locks": [false, true, true])", R"("locks": [false, true])", "locks holds 2 entries"},
+                   Case{R"("robotPrices": [0, 1000, 1000])", R"("robotPrices": [0, -5, 1000])", "negative price"},
+                   Case{R"("Stand/R1", "Stand/R2"])", R"(null, "Stand/R2"])", "nRobots entry 1 is empty"}}) {
+        SCOPED_TRACE(c.problem);
+        std::string text = scene();
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        auto h = testsupport::hostOnContent(dir.path, R"({"scenes": ["scenes/home.json"]})",
+                                            {{"scenes/home.json", text}}, store.get());
+        ASSERT_TRUE(h);
+        std::string error = h->scenes->loadNow(0);
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_NE(error.find("Garage Logic"), std::string::npos) << error;
+    }
+}
+
 TEST_F(LevelSelectTest, SelectingStoresTheOwnedRobotAndRefreshesTheLevelButtons) {
     store->setString("PlayerData", record({false, true, false}));
     open(scene());
