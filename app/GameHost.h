@@ -50,4 +50,8 @@ std::vector<std::filesystem::path> contentSearchPath();
 /// The first folder of contentSearchPath holding a project.json; empty when none does.
 std::filesystem::path defaultContentDir();
 
+/// The folders of navigation meshes baked with the game that exist: `nav` beside the
+/// executable or one folder up (the build folder), and an install's share/triform/nav.
+std::vector<std::filesystem::path> shippedNavDirectories();
+
 } // namespace tf
