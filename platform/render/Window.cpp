@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace tf {
@@ -182,6 +183,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return std::unique_ptr<Window>();
     };
     SDL_SetMainReady();
+    // With no display named at all, probing the display systems only prints their complaints
+    // to the terminal before SDL ends up drawing offscreen anyway.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
     auto impl = std::make_unique<Impl>();
