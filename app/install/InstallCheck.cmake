@@ -15,6 +15,10 @@ foreach(f bin/triform share/triform/content/project.json share/applications/trif
   endif()
 endforeach()
 
+if(IS_DIRECTORY ${BUILD}/nav AND NOT IS_DIRECTORY ${WORK}/prefix/share/triform/nav)
+  message(FATAL_ERROR "the navigation meshes baked by the build were not installed")
+endif()
+
 set(game ${WORK}/prefix/bin/triform)
 set(quiet env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ALSOFT_DRIVERS -u TRIFORM_TEST_LOG)
 execute_process(COMMAND ${quiet} ${game} --headless --frames 30 --data-dir ${WORK}/data
