@@ -47,7 +47,7 @@ void PhysicsSystem::sync(bool full) {
         if (rb->moving_)
             sim_.setBodyPose(rb->body_, rb->moveTarget_.position, rb->moveTarget_.rotation);
         else if (rb->transform().version() != rb->version_)
-            placeBody(*rb);
+            placeBody(*rb, true); // a move made by code: continuous bodies sweep there
     }
     bodies_.resize(kept);
 

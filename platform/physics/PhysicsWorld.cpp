@@ -229,6 +229,17 @@ void PhysicsWorld::setBodyPose(BodyId id, const vec3& position, const quat& rota
     impl_->syncTriggers(*b);
 }
 
+void PhysicsWorld::sweepBodyTo(BodyId id, const vec3& position, const quat& rotation) {
+    BodyRec* b = impl_->body(id);
+    if (!b) return;
+    if (!b->continuous || !finite(position)) {
+        setBodyPose(id, position, rotation);
+        return;
+    }
+    const btTransform stop = impl_->sweepMove(*b, toBt(position, rotation));
+    setBodyPose(id, toGlm(stop.getOrigin()), toGlm(stop.getRotation()));
+}
+
 Pose PhysicsWorld::bodyPose(BodyId id) const {
     const BodyRec* b = impl_->body(id);
     return b ? toPose(b->rb->getWorldTransform()) : Pose{};
