@@ -1,6 +1,9 @@
 #include "app/App.h"
 
+#include "app/BotSeatWorld.h"
 #include "app/GameHost.h"
+#include "app/StateHash.h"
+#include "bot/Autoplay.h"
 #include "app/Options.h"
 #include "app/StoreCommand.h"
 #include "platform/core/Log.h"
@@ -21,6 +24,25 @@ int sceneIndexOf(const std::string& text, const SceneManager& scenes) {
     if (text.empty()) return 0;
     bool digits = text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9;
     return digits ? std::stoi(text) : scenes.project().sceneByName(text);
+}
+
+/// Lets the bot play the asked levels headless; returns the frames run.
+int64_t runAutoplay(GameHost& host, const Options& o) {
+    BotSeatWorld seat(host.world, host.input);
+    AutoplayPlan plan;
+    plan.firstLevel = o.autoplayFirst;
+    plan.lastLevel = o.autoplayLast;
+    Autoplay bot(seat, plan, std::cout);
+    // Without a frame limit, an hour of game time at most: a stuck bot must still end.
+    int64_t limit = o.frames >= 0 ? o.frames : static_cast<int64_t>(3600 / o.frameDt);
+    int64_t ran = 0;
+    for (; ran < limit && !bot.finished() && !host.world.app().quitRequested(); ++ran) {
+        bot.step();
+        host.world.frame(o.frameDt);
+    }
+    std::cout.flush();
+    bot.printSummary();
+    return ran;
 }
 
 } // namespace
@@ -104,11 +126,13 @@ int runApp(int argc, char** argv) {
             std::printf("This build has no window: running headless instead.\n");
         }
     }
+    if (ran < 0 && o.autoplay) ran = runAutoplay(*host, o);
     if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : 600, o.frameDt);
     host->input.stopRecording();
     std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
                 host->world.time().time(), host->scenes->active().name.c_str(),
                 host->world.app().quitRequested() ? "; quit requested" : "");
+    if (o.stateHash) std::printf("state hash %s\n", stateHashText(stateHash(host->world, store.get())).c_str());
     return 0;
 }
 

@@ -38,7 +38,13 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     app.add_option("--device-memory-mb", o.deviceMemoryMb, "Pretend the device has this much memory")
         ->check(CLI::PositiveNumber);
-    app.add_flag("--autoplay", o.autoplay, "Let the bot play (headless demo)");
+    app.add_flag("--autoplay", o.autoplay, "Let the bot play, from the menu to each level's result");
+    int autoplayLevel = 0;
+    std::string autoplayLevels;
+    app.add_option("--autoplay-level", autoplayLevel, "With --autoplay: play this level only")
+        ->check(CLI::Range(1, 999));
+    app.add_option("--autoplay-levels", autoplayLevels, "With --autoplay: play the levels A-B (default 1-3)");
+    app.add_flag("--state-hash", o.stateHash, "Print a hash of the state the run ends in (entities, saved keys)");
     app.add_option("--ads", o.ads,
                    "What the simulated ad networks do: fill, empty, reward, skip or fail, and key=value "
                    "pairs such as latency=0 (comma separated)");
@@ -81,6 +87,20 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         }
         o.width = w;
         o.height = h;
+    }
+    if (autoplayLevel > 0) o.autoplayFirst = o.autoplayLast = autoplayLevel;
+    if (!autoplayLevels.empty()) {
+        int a = 0, b = 0;
+        char dash = 0, extra = 0;
+        if (std::sscanf(autoplayLevels.c_str(), "%d%c%d%c", &a, &dash, &b, &extra) != 3 || dash != '-' || a < 1 ||
+            b < a || b > 999) {
+            std::cerr << "--autoplay-levels: expected A-B such as 1-12, got \"" << autoplayLevels << "\"\n";
+            out.exit = true;
+            out.exitCode = 2;
+            return out;
+        }
+        o.autoplayFirst = a;
+        o.autoplayLast = b;
     }
     if (*store) {
         o.storeCommand = true;

@@ -7,6 +7,7 @@
 #include "platform/device/SystemInfo.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/input/InputSystem.h"
+#include "platform/packages/devices/DeviceRouter.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/packages/ads/AdNetworks.h"
 #include "platform/packages/analytics/AnalyticsService.h"
@@ -61,6 +62,10 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     host->scenes = scenes.get();
     world.addSystem(std::move(scenes));
     world.addSystem(std::make_unique<InputSystem>(host->input));
+    // Device events (a window's or a script's) reach the UI and touch controls headless too.
+    auto devices = std::make_unique<DeviceRouter>(host->input);
+    devices->attach(world);
+    world.addSystem(std::move(devices));
     // Frame step 3: the physics step after each fixed update.
     world.addSystem(std::make_unique<PhysicsSystem>(world, *project.settings));
     // Frame step 6 runs the agents before the animators and the audio.

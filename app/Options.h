@@ -20,6 +20,8 @@ struct Options {
     std::string logLevel = "info";
     int deviceMemoryMb = -1;
     bool autoplay = false;
+    int autoplayFirst = 1, autoplayLast = 3; // the levels the bot plays
+    bool stateHash = false;                  // print the end state's hash
     std::string ads; // what the simulated ad networks do: fill, empty, reward, skip, fail, key=value
     std::string screenshot;
     bool fullscreen = false;

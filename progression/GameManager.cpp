@@ -79,7 +79,17 @@ TF_COMPONENT(GameManager, Component) {
         .op("KeyBoxPanelOff", &G::KeyBoxPanelOff)
         .op("setPanle", &G::setPanle)
         .op("GameComplete", &G::GameComplete)
-        .op("GameLost", &G::GameLost);
+        .op("GameLost", &G::GameLost)
+        .op("onPAuse", &G::onPAuse)
+        .op("GamePause", &G::GamePause)
+        .op("onResume", &G::onResume)
+        .op("onDoubleCash", &G::onDoubleCash)
+        .op("showGivenReward", &G::showGivenReward)
+        .op("onHome", &G::onHome)
+        .op("onRestart", &G::onRestart)
+        .op("onPauseHome", &G::onPauseHome)
+        .op("onPauseRestart", &G::onPauseRestart)
+        .op("onNext", &G::onNext);
 }
 
 namespace {
@@ -331,14 +341,6 @@ void GameManager::KeyBoxPanelOff() {
 
 void GameManager::setPanle(int panel) {
     panelNumber = panel;
-}
-
-void GameManager::GameComplete() {
-    log::warning("GameManager: GameComplete has no result panel to show yet");
-}
-
-void GameManager::GameLost() {
-    log::warning("GameManager: GameLost has no result panel to show yet");
 }
 
 std::string GameManager::validate(const GameManager& m) {

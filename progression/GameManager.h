@@ -91,9 +91,31 @@ class GameManager : public Component {
     /// Hides the key/box notice (a delayed call 3 s after it shows).
     void KeyBoxPanelOff();
     void setPanle(int panel);
-    /// The results the decision schedules; the result panels are not wired up yet.
+    // The level's outcome, pause and the buttons that leave the level
+    // (GameManagerOutcome.cpp).
+    /// Win: pays 500, records progress, shows the win panel and freezes the game.
     void GameComplete();
+    /// Loss: shows the loss panel and freezes the game; the enemy robots left vanish.
     void GameLost();
+    /// The pause button: silence, then GamePause.
+    void onPAuse();
+    /// Shows the pause panel and slows time to 0.0001.
+    void GamePause();
+    /// The pause panel's resume: play goes on with the panel of the current form.
+    void onResume();
+    /// The win panel's double-cash button: plays the primary rewarded video for 500 more.
+    void onDoubleCash();
+    /// The advert controller's confirmation once the double-cash reward is paid.
+    void showGivenReward();
+    void onHome();
+    void onRestart();
+    void onPauseHome();
+    void onPauseRestart();
+    /// Stores the next level (already raised by the win) and plays it.
+    void onNext();
+    /// True while the player's robot form (element 0 of the transformation controller's
+    /// RobotObjects) is active in the scene.
+    bool robotFormActive() const;
 
     /// The first problem in the authored data (level records and the entity arrays they
     /// index), naming the level and the array; empty when the content can be played.
@@ -109,6 +131,9 @@ class GameManager : public Component {
     bool enemiesLeft() const;
     void win();
     void writeLabels();
+    void hideControlPanels();
+    /// Time scale 1, the scene load, then the adverts of the way out.
+    void leaveTo(int scene, bool interstitial, bool topBanner);
 };
 
 } // namespace tf

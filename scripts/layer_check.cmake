@@ -1,8 +1,21 @@
-# Fails when a file under platform/ includes a game folder.
+# Fails when a file under platform/ includes a game folder, or when the bot reaches past its
+# seat: bot/ may include only its own headers, the seat's view and key names, and maths.
 file(GLOB_RECURSE files ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp)
 foreach(f ${files})
-  file(STRINGS ${f} lines REGEX "#include *\"(progression|frontend|player|enemies|airdefence|ads|app)/")
+  file(STRINGS ${f} lines REGEX "#include *\"(progression|frontend|player|enemies|airdefence|ads|app|bot)/")
   if(lines)
     message(FATAL_ERROR "${f} includes game code: ${lines}")
   endif()
+endforeach()
+
+set(bot_allowed "bot/.*|platform/input/Key\\.h|platform/packages/observation/PlayerView\\.h|platform/core/Math\\.h|platform/ui/UiDrawItem\\.h|platform/ui/RectTransform\\.h")
+file(GLOB_RECURSE bot_files ${ROOT}/bot/*.h ${ROOT}/bot/*.cpp)
+foreach(f ${bot_files})
+  file(STRINGS ${f} lines REGEX "#include *\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE ".*#include *\"([^\"]+)\".*" "\\1" header "${line}")
+    if(NOT header MATCHES "^(${bot_allowed})$")
+      message(FATAL_ERROR "${f} includes ${header}: the bot sees the game only through its seat (bot/BotSeat.h)")
+    endif()
+  endforeach()
 endforeach()

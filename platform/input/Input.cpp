@@ -47,11 +47,42 @@ void Input::beginFrame(int64_t frame, double unscaledTime, float unscaledDt) {
     applying_.insert(applying_.end(), queue_.begin(), queue_.end());
     queue_.clear();
     // Only events that changed something are recorded; the rest replay to the same state.
-    for (const auto& e : applying_)
-        if (apply(e)) recorder_.record(frame, e);
+    for (const auto& e : applying_) {
+        if (e.kind != InputEvent::Kind::Device) {
+            if (apply(e)) recorder_.record(frame, e);
+            continue;
+        }
+        recorder_.record(frame, e);
+        if (onDevice_) route([&] { onDevice_(e.device, e.screen); });
+    }
+    if (afterDevices_) route(afterDevices_);
     recorder_.flush();
 
     advanceAxes(std::isfinite(unscaledDt) && unscaledDt > 0 ? unscaledDt : 0.0f);
+}
+
+void Input::route(const std::function<void()>& call) {
+    routing_ = true;
+    call();
+    routing_ = false;
+    // Applied in a list of their own: a handler may feed more while these apply.
+    std::vector<InputEvent> fed;
+    fed.swap(derived_);
+    for (const auto& d : fed)
+        apply(d);
+}
+
+void Input::deviceEvent(const DeviceEvent& event, glm::vec2 screen) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Device;
+    e.device = event;
+    e.screen = screen;
+    queue_.push_back(std::move(e));
+}
+
+void Input::setDeviceHandler(DeviceHandler onEvent, std::function<void()> afterEvents) {
+    onDevice_ = std::move(onEvent);
+    afterDevices_ = std::move(afterEvents);
 }
 
 bool Input::apply(const InputEvent& e) {
@@ -84,6 +115,8 @@ bool Input::apply(const InputEvent& e) {
         auto it = buttonFeeds_.try_emplace(e.name).first;
         return e.down ? it->second.press() : it->second.release();
     }
+    case InputEvent::Kind::Device:
+        return false; // routed in beginFrame
     }
     return false;
 }
@@ -167,7 +200,7 @@ void Input::keyEvent(Key key, bool down) {
     e.kind = InputEvent::Kind::Key;
     e.key = key;
     e.down = down;
-    queue_.push_back(e);
+    sink().push_back(e);
 }
 
 void Input::mouseButtonEvent(MouseButton button, bool down) {
@@ -175,7 +208,7 @@ void Input::mouseButtonEvent(MouseButton button, bool down) {
     e.kind = InputEvent::Kind::MouseButton;
     e.mouseButton = button;
     e.down = down;
-    queue_.push_back(e);
+    sink().push_back(e);
 }
 
 void Input::mouseMotion(float dx, float dy) {
@@ -184,7 +217,7 @@ void Input::mouseMotion(float dx, float dy) {
     e.kind = InputEvent::Kind::MouseMove;
     e.x = dx;
     e.y = dy;
-    queue_.push_back(e);
+    sink().push_back(e);
 }
 
 void Input::mousePosition(float x, float y) {
@@ -193,7 +226,7 @@ void Input::mousePosition(float x, float y) {
     e.kind = InputEvent::Kind::MousePos;
     e.x = x;
     e.y = y;
-    queue_.push_back(e);
+    sink().push_back(e);
 }
 
 void Input::setAxisFeed(std::string_view name, float value) {
@@ -202,7 +235,7 @@ void Input::setAxisFeed(std::string_view name, float value) {
     e.kind = InputEvent::Kind::Axis;
     e.name = std::string(name);
     e.x = value;
-    queue_.push_back(std::move(e));
+    sink().push_back(std::move(e));
 }
 
 void Input::setButtonFeed(std::string_view name, bool down) {
@@ -210,7 +243,7 @@ void Input::setButtonFeed(std::string_view name, bool down) {
     e.kind = InputEvent::Kind::Button;
     e.name = std::string(name);
     e.down = down;
-    queue_.push_back(std::move(e));
+    sink().push_back(std::move(e));
 }
 
 void Input::warnBadValue(const std::string& what) {

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,15 @@ class Input {
     void setAxisFeed(std::string_view name, float value);
     /// A virtual button state from other code (touch controls).
     void setButtonFeed(std::string_view name, bool down);
+    /// A raw device event (window, controller, touch) made on a screen of `screen` size. It
+    /// is recorded as it is and handed to the device handler at the next beginFrame; what the
+    /// handler feeds back (keys, feeds) applies in that same frame and is not recorded, so a
+    /// replay routes the raw events again and ends in the same state.
+    void deviceEvent(const DeviceEvent& event, glm::vec2 screen);
+    using DeviceHandler = std::function<void(const DeviceEvent&, glm::vec2 screen)>;
+    /// Routes device events (`onEvent`), then once per frame after them `afterEvents` (touch
+    /// controls feeding their axes). Without a handler device events are dropped.
+    void setDeviceHandler(DeviceHandler onEvent, std::function<void()> afterEvents);
 
     bool getKey(Key key) const { return keyState(key).held; }
     bool getKeyDown(Key key) const { return keyState(key).down; }
@@ -114,6 +124,13 @@ class Input {
 
     int64_t frame_ = 0;
     std::vector<InputEvent> queue_, applying_;
+    std::vector<InputEvent>& sink() { return routing_ ? derived_ : queue_; }
+    void route(const std::function<void()>& call);
+    // Events a device handler fed back while routing: applied at once, never recorded.
+    std::vector<InputEvent> derived_;
+    bool routing_ = false;
+    DeviceHandler onDevice_;
+    std::function<void()> afterDevices_;
     InputScriptPlayer script_;
     InputRecorder recorder_;
 };

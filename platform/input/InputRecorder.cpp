@@ -25,6 +25,7 @@ bool InputRecorder::start(const std::filesystem::path& path) {
         return false;
     }
     path_ = path;
+    screen_ = kDefaultScriptScreen;
     out_ << "# Recorded input: one event per line, replay with --input\n";
     dirty_ = true;
     flush();
@@ -47,7 +48,18 @@ void InputRecorder::record(int64_t frame, const InputEvent& event) {
         warnedName_ = true;
         return;
     }
-    out_ << formatInputEvent(frame, event) << '\n';
+    std::string line = formatInputEvent(frame, event);
+    if (line.empty()) return; // the window's own events: nothing routes them
+    if (line.find('#') != std::string::npos) {
+        if (!warnedName_) log::warning("Input: the recording skips an event with '#' in a name: ", line);
+        warnedName_ = true;
+        return;
+    }
+    if (event.kind == InputEvent::Kind::Device && event.screen != screen_) {
+        screen_ = event.screen;
+        out_ << formatScreenLine(frame, screen_) << '\n';
+    }
+    out_ << line << '\n';
     dirty_ = true;
 }
 

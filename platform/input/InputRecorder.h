@@ -2,6 +2,8 @@
 // Writes the input events a run receives as an input script, so that the run can be replayed.
 #include "platform/input/InputEvent.h"
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,7 @@ class InputRecorder {
     std::filesystem::path path_;
     bool warnedName_ = false;
     bool dirty_ = false;
+    glm::vec2 screen_{0.0f}; // of the device events written so far
 };
 
 } // namespace tf

@@ -1,5 +1,7 @@
 #include "platform/input/InputScript.h"
 
+#include "platform/input/DeviceEventText.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -62,6 +64,10 @@ std::string parseAction(const Words& w, std::size_t at, InputEvent& e) {
     if (at >= w.size()) return "missing the event after the trigger";
     std::string_view kind = w[at];
     std::size_t n = w.size() - at; // words of the action, its keyword included
+    if (isDeviceKeyword(kind)) {
+        e.kind = InputEvent::Kind::Device;
+        return parseDeviceEvent(w, at, e.device);
+    }
     if (kind == "key" || kind == "button") {
         if (n < 3) return inQuotes(kind) + " needs a name and down or up";
         if (!parseState(w.back(), e.down)) return "expected down or up at the end, got " + inQuotes(w.back());
@@ -84,7 +90,9 @@ std::string parseAction(const Words& w, std::size_t at, InputEvent& e) {
         e.name = join(w, at + 1, w.size() - 1);
         return {};
     }
-    if (kind != "mouse") return "unknown event " + inQuotes(kind) + ": expected key, mouse, axis or button";
+    if (kind != "mouse")
+        return "unknown event " + inQuotes(kind) +
+               ": expected key, mouse, axis, button, device, click, hover, focus or screen";
     std::string_view what = n > 1 ? w[at + 1] : std::string_view{};
     if (what == "button") {
         if (n != 4) return "\"mouse button\" needs left, right or middle and down or up";
@@ -123,6 +131,19 @@ std::string parseLine(const Words& w, ScriptedInputEvent& out) {
     return parseAction(w, 2, out.event);
 }
 
+} // namespace
+
+std::string formatScreenLine(int64_t frame, glm::vec2 screen) {
+    auto n = [](float v) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return ec == std::errc{} ? std::string(buf, end) : std::string("0");
+    };
+    return "frame " + std::to_string(frame) + " screen " + n(screen.x) + " " + n(screen.y);
+}
+
+namespace {
+
 template <class T> std::string number(T value) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
@@ -135,6 +156,7 @@ InputScriptResult parseInputScript(std::string_view text, std::string_view sourc
     InputScriptResult result;
     result.script.sourceName = std::string(sourceName);
     int lineNo = 0;
+    glm::vec2 screen = kDefaultScriptScreen; // of the device events that follow
     while (!text.empty()) {
         ++lineNo;
         std::size_t eol = text.find('\n');
@@ -146,11 +168,24 @@ InputScriptResult parseInputScript(std::string_view text, std::string_view sourc
         if (words.empty()) continue;
         ScriptedInputEvent event;
         event.line = lineNo;
+        if (words.size() >= 3 && words[2] == "screen") {
+            glm::vec2 size;
+            if (words.size() != 5 || !parseNumber(words[3], size.x) || !parseNumber(words[4], size.y) ||
+                size.x <= 0 || size.y <= 0) {
+                result.error = std::string(sourceName) + ":" + std::to_string(lineNo) +
+                               ": \"screen\" needs a width and a height above 0";
+                result.script.events.clear();
+                return result;
+            }
+            screen = size;
+            continue;
+        }
         if (auto err = parseLine(words, event); !err.empty()) {
             result.error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + err;
             result.script.events.clear();
             return result;
         }
+        event.event.screen = event.event.kind == InputEvent::Kind::Device ? screen : glm::vec2(0.0f);
         result.script.events.push_back(std::move(event));
     }
     return result;
@@ -186,6 +221,10 @@ std::string formatInputEvent(int64_t frame, const InputEvent& e) {
         return out + "axis " + e.name + " " + number(e.x);
     case InputEvent::Kind::Button:
         return out + "button " + e.name + (e.down ? " down" : " up");
+    case InputEvent::Kind::Device: {
+        std::string words = formatDeviceEvent(e.device);
+        return words.empty() ? std::string() : out + words;
+    }
     }
     return out;
 }

@@ -13,6 +13,8 @@
 //            | "mouse" "pos" X Y               position in window pixels
 //            | "axis" NAME VALUE               axis feed, holds until changed
 //            | "button" NAME STATE             virtual button feed
+//            | device actions                  raw device events, clicks, hovers and focus
+//                                              (see DeviceEventText.h)
 //   STATE   := "down" | "up"
 //
 // KEY and NAME may hold spaces ("left shift", "Mouse X"): they are every word between the
@@ -27,6 +29,8 @@
 //   time 2.0 key a up
 //   frame 30 axis Hori 0.5
 #include "platform/input/InputEvent.h"
+
+#include <glm/glm.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -62,5 +66,9 @@ InputScriptResult loadInputScript(const std::filesystem::path& path);
 
 /// One script line (no newline) that replays `event` at `frame`; numbers round-trip exactly.
 std::string formatInputEvent(int64_t frame, const InputEvent& event);
+/// The window size that device events are scripted on until a "screen" line changes it.
+inline constexpr glm::vec2 kDefaultScriptScreen{1280.0f, 720.0f};
+/// The line that sets the screen of the device events after it.
+std::string formatScreenLine(int64_t frame, glm::vec2 screen);
 
 } // namespace tf

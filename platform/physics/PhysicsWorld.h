@@ -165,6 +165,8 @@ class PhysicsWorld {
                                           bool includeTriggers = false) const;
 
     struct Impl;
+    /// The library side, for the engine's own pieces built directly on it (raycast vehicles).
+    Impl& impl() const { return *impl_; }
 
   private:
     std::unique_ptr<Impl> impl_;

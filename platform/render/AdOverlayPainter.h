@@ -6,7 +6,7 @@
 // advert keeps its look. Videos play a gently moving picture above a progress bar.
 #include "platform/core/Math.h"
 #include "platform/packages/ads/AdOverlay.h"
-#include "platform/render/AdOverlayLayout.h"
+#include "platform/packages/ads/AdOverlayLayout.h"
 
 namespace tf {
 

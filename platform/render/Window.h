@@ -2,6 +2,8 @@
 // The game window: SDL2 with an OpenGL 3.3 core context, and the Dear ImGui context the UI
 // draws into. Works without a display server under SDL_VIDEODRIVER=offscreen (EGL).
 // Device events come out as plain structs; no SDL type leaves this folder.
+#include "platform/input/DeviceEvent.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -13,61 +15,10 @@ struct ImFont;
 
 namespace tf {
 
-enum class WindowEventType {
-    Quit,
-    Resized,
-    FocusGained,
-    FocusLost,
-    KeyDown,
-    KeyUp,
-    TextInput,
-    MouseMove,
-    MouseDown,
-    MouseUp,
-    MouseWheel,
-    ControllerAdded,
-    ControllerRemoved,
-    ControllerButtonDown,
-    ControllerButtonUp,
-    ControllerAxis,
-    TouchDown,
-    TouchUp,
-    TouchMove,
-};
-
-struct WindowEvent {
-    WindowEventType type = WindowEventType::Quit;
-    // Keys: the key's name ("W", "Space", "Left Shift", "Escape", "F12"), its key code and the
-    // physical scan code (layout independent); `repeat` for auto-repeat.
-    std::string key;
-    int keyCode = 0;
-    int scanCode = 0;
-    bool repeat = false;
-    bool shift = false, ctrl = false, alt = false;
-    /// TextInput: the typed text (UTF-8). ControllerAdded: the controller's name.
-    std::string text;
-    // Mouse: position and motion in window units; button 1 left, 2 middle, 3 right.
-    // Touch: position and motion as fractions (0..1) of the window.
-    glm::vec2 position{0.0f};
-    glm::vec2 delta{0.0f};
-    int button = 0;
-    int clicks = 0;
-    glm::vec2 wheel{0.0f};
-    /// Mouse events that the system made up from a touch (the touch events come too).
-    bool fromTouch = false;
-    // Controllers: an id that holds while the controller stays connected, and the control's
-    // standard name ("a", "b", "x", "y", "start", "back", "dpup", "leftshoulder", "leftx",
-    // "lefty", "rightx", "righty", "lefttrigger", "righttrigger"). `value`: sticks -1..1
-    // (y down positive), triggers 0..1, buttons 1 pressed / 0 released.
-    int controller = -1;
-    std::string control;
-    float value = 0.0f;
-    // Touch: the finger's id and pressure.
-    std::int64_t finger = 0;
-    float pressure = 0.0f;
-    /// Resized: the new size in window units (see Window::drawableSize for pixels).
-    glm::ivec2 size{0};
-};
+// Device events are the headless DeviceEvent (platform/input): the window makes them, the
+// device router routes them, input scripts record and replay them.
+using WindowEventType = DeviceEventType;
+using WindowEvent = DeviceEvent;
 
 enum class UiFont { Regular, Bold, Large };
 

@@ -5,7 +5,7 @@
 #include "platform/core/Presentation.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/render/InputDevices.h"
+#include "platform/packages/devices/DeviceRouter.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -74,8 +74,16 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
     result.opened = true;
     world.setRendering(true);
 
-    Input fallbackInput; // a world without input still gets its window events somewhere
-    InputDevices devices(world.input() ? *world.input() : fallbackInput);
+    // Device events go through the world's input, which records them and hands them to the
+    // device router in its frame step. A world set up without a router gets one for the run.
+    Input* input = world.input();
+    DeviceRouter* devices = world.system<DeviceRouter>();
+    std::unique_ptr<DeviceRouter> ownRouter;
+    if (input && !devices) {
+        ownRouter = std::make_unique<DeviceRouter>(*input);
+        ownRouter->attach(world);
+        devices = ownRouter.get();
+    }
     // A picture run steps at a fixed rate, so the same command gives the same picture.
     bool fixedStep = !options.screenshot.empty();
     auto last = std::chrono::steady_clock::now();
@@ -88,11 +96,10 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
             if (e.type == WindowEventType::Quit) quit = true;
             if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "F11") window->toggleFullscreen();
             if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "F12") shotNow = true;
-            devices.handle(world, e, windowSize);
+            if (input) input->deviceEvent(e, windowSize);
         }
         if (quit) break;
-        devices.sync(world);
-        render->setShowFocus(devices.navigating());
+        render->setShowFocus(devices && devices->navigating());
 
         auto now = std::chrono::steady_clock::now();
         float step = std::chrono::duration<float>(now - last).count();
@@ -115,6 +122,7 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
     // run on headless afterwards.
     world.setRendering(false);
     render->detach();
+    if (ownRouter) ownRouter->detach();
     return result;
 }
 

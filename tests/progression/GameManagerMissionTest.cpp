@@ -88,7 +88,7 @@ TEST_F(GameManagerTest, AfterATimeOutTheEvaluationStopsAndTheLossIsCalledLater) 
     frame(95);
     EXPECT_FALSE(lostPending());
     EXPECT_FALSE(wonPending());
-    EXPECT_EQ(log.count("GameLost"), 1); // reached by its delayed call
+    EXPECT_EQ(host->world.time().timeScale(), 0.0f); // the loss, reached by its delayed call, froze the game
     EXPECT_EQ(gm->maxTime, frozen);
     EXPECT_EQ(label("Clock").text, "");
     EXPECT_EQ(label("robos").text, "1"); // the lists froze with the result

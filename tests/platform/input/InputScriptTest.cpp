@@ -89,7 +89,7 @@ TEST(InputScriptTest, BadLinesNameFileLineAndProblem) {
         {"time -0.5 key a down", "\"time\" needs a number of seconds >= 0, got \"-0.5\""},
         {"time inf key a down", "\"time\" needs a number of seconds >= 0, got \"inf\""},
         {"frame 10", "missing the event after the trigger"},
-        {"frame 10 press a", "unknown event \"press\": expected key, mouse, axis or button"},
+        {"frame 10 press a", "unknown event \"press\": expected key, mouse, axis, button, device, click, hover, focus or screen"},
         {"frame 10 key spacebar down", "unknown key name \"spacebar\""},
         {"frame 10 key space dwn", "expected down or up at the end, got \"dwn\""},
         {"frame 10 key down", "\"key\" needs a name and down or up"},

@@ -3,8 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/packages/ads/AdNetworks.h"
-#include "platform/render/AdOverlayLayout.h"
-#include "platform/render/InputDevices.h"
+#include "platform/packages/ads/AdOverlayLayout.h"
+#include "platform/packages/devices/DeviceRouter.h"
 #include "platform/ui/Button.h"
 
 namespace tf::rendertest {
@@ -47,13 +47,13 @@ class AdOverlayInputTest : public ::testing::Test, public RenderScene {
     AdScreenLayout top() const { return layoutAdOverlay(ads->overlay(), kScreen).screens.back(); }
 
     void press(Device d, vec2 point, bool down) {
-        WindowEvent e;
+        DeviceEvent e;
         if (d == Device::Mouse) {
-            e.type = down ? WindowEventType::MouseDown : WindowEventType::MouseUp;
+            e.type = down ? DeviceEventType::MouseDown : DeviceEventType::MouseUp;
             e.button = 1;
             e.position = point;
         } else {
-            e.type = down ? WindowEventType::TouchDown : WindowEventType::TouchUp;
+            e.type = down ? DeviceEventType::TouchDown : DeviceEventType::TouchUp;
             e.finger = 7;
             e.position = point / kScreen;
         }
@@ -64,14 +64,14 @@ class AdOverlayInputTest : public ::testing::Test, public RenderScene {
         press(d, point, false);
     }
     void key(const char* name, bool down) {
-        WindowEvent e;
-        e.type = down ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+        DeviceEvent e;
+        e.type = down ? DeviceEventType::KeyDown : DeviceEventType::KeyUp;
         e.key = name;
         devices.handle(world, e, kScreen);
     }
 
     Input input;
-    InputDevices devices{input};
+    DeviceRouter devices{input};
     AdNetworks* ads = nullptr;
     std::shared_ptr<Interstitial> interstitial;
     int clicksBehind = 0;

@@ -1,5 +1,5 @@
 // Where the ad overlay goes on a screen and what a press lands on, without GL.
-#include "platform/render/AdOverlayLayout.h"
+#include "platform/packages/ads/AdOverlayLayout.h"
 
 #include <gtest/gtest.h>
 

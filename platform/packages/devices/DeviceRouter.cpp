@@ -1,4 +1,4 @@
-#include "platform/render/InputDevices.h"
+#include "platform/packages/devices/DeviceRouter.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -20,7 +20,7 @@ constexpr float kTriggerDown = 0.5f,
 const std::string kTouch = "touch";
 
 // The window names keys as the system does; most of those names are the game's too.
-std::optional<Key> keyOf(const WindowEvent& e) {
+std::optional<Key> keyOf(const DeviceEvent& e) {
     if (auto k = parseKey(e.key)) return k;
     static const std::pair<std::string_view, Key> aliases[] = {{"PageUp", Key::PageUp},
                                                                {"PageDown", Key::PageDown},
@@ -91,45 +91,88 @@ std::vector<TouchControls*> touchControls(World& world) {
 
 } // namespace
 
-void InputDevices::handle(World& world, const WindowEvent& e, vec2 windowSize) {
+void DeviceRouter::attach(World& world) {
+    input_.setDeviceHandler([this, &world](const DeviceEvent& e, vec2 screen) { handle(world, e, screen); },
+                            [this, &world] { sync(world); });
+}
+
+void DeviceRouter::detach() {
+    input_.setDeviceHandler(nullptr, nullptr);
+}
+
+void DeviceRouter::scripted(World& world, const DeviceEvent& e, vec2 windowSize) {
+    vec2 point = e.position;
+    if (!e.text.empty()) {
+        Entity* target = world.findByPath(e.text);
+        if (!target || !target->activeInHierarchy()) {
+            log::warning("input: script names the widget \"", e.text, "\", which is missing or hidden");
+            return;
+        }
+        if (e.type == DeviceEventType::ScriptFocus) {
+            navigating_ = true;
+            if (!UiSystem::setFocus(world, target))
+                log::warning("input: script focuses \"", e.text, "\", which has no clickable widget");
+            return;
+        }
+        UiRect r = UiSystem::screenRect(*target, windowSize);
+        point = vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    }
+    DeviceEvent m;
+    m.position = point;
+    m.type = DeviceEventType::MouseMove;
+    mouse(world, m, windowSize);
+    if (e.type != DeviceEventType::ScriptClick) return;
+    m.button = 1;
+    m.type = DeviceEventType::MouseDown;
+    mouse(world, m, windowSize);
+    m.type = DeviceEventType::MouseUp;
+    mouse(world, m, windowSize);
+}
+
+void DeviceRouter::handle(World& world, const DeviceEvent& e, vec2 windowSize) {
     // A full-screen advert has the keys and buttons: the back key is its close button, and
     // nothing else pressed reaches the game (releases do, so that nothing stays held).
-    if ((e.type == WindowEventType::KeyDown || e.type == WindowEventType::ControllerButtonDown) &&
+    if ((e.type == DeviceEventType::KeyDown || e.type == DeviceEventType::ControllerButtonDown) &&
         AdOverlayInput::covering(world)) {
         if (!e.repeat && (e.key == "Escape" || e.control == "back")) AdOverlayInput::back(world);
         return;
     }
     switch (e.type) {
-    case WindowEventType::KeyDown:
-    case WindowEventType::KeyUp:
+    case DeviceEventType::KeyDown:
+    case DeviceEventType::KeyUp:
         key(world, e);
         break;
-    case WindowEventType::MouseMove:
-    case WindowEventType::MouseDown:
-    case WindowEventType::MouseUp:
+    case DeviceEventType::MouseMove:
+    case DeviceEventType::MouseDown:
+    case DeviceEventType::MouseUp:
         mouse(world, e, windowSize);
         break;
-    case WindowEventType::TouchDown:
-    case WindowEventType::TouchMove:
-    case WindowEventType::TouchUp:
+    case DeviceEventType::TouchDown:
+    case DeviceEventType::TouchMove:
+    case DeviceEventType::TouchUp:
         touch(world, e, windowSize);
         break;
-    case WindowEventType::ControllerAdded:
+    case DeviceEventType::ScriptClick:
+    case DeviceEventType::ScriptHover:
+    case DeviceEventType::ScriptFocus:
+        scripted(world, e, windowSize);
+        break;
+    case DeviceEventType::ControllerAdded:
         log::info("input: game controller connected: ", e.text);
         break;
-    case WindowEventType::ControllerRemoved:
+    case DeviceEventType::ControllerRemoved:
         log::info("input: game controller disconnected");
         releaseController(e.controller);
         break;
-    case WindowEventType::ControllerButtonDown:
-    case WindowEventType::ControllerButtonUp:
+    case DeviceEventType::ControllerButtonDown:
+    case DeviceEventType::ControllerButtonUp:
         controllerButton(world, e);
         break;
-    case WindowEventType::ControllerAxis:
+    case DeviceEventType::ControllerAxis:
         controllerAxis(e);
         if (std::fabs(e.value) > kTriggerDown) otherDeviceUsed();
         break;
-    case WindowEventType::FocusLost:
+    case DeviceEventType::FocusLost:
         // Fingers lifted elsewhere never come back as lifts here.
         for (auto* t : touchControls(world))
             t->releaseAll();
@@ -142,8 +185,8 @@ void InputDevices::handle(World& world, const WindowEvent& e, vec2 windowSize) {
     }
 }
 
-void InputDevices::key(World& world, const WindowEvent& e) {
-    bool down = e.type == WindowEventType::KeyDown;
+void DeviceRouter::key(World& world, const DeviceEvent& e) {
+    bool down = e.type == DeviceEventType::KeyDown;
     std::optional<Key> k = keyOf(e);
     if (!k) {
         if (down && unknownKeys_.insert(e.key).second)
@@ -174,15 +217,15 @@ void InputDevices::key(World& world, const WindowEvent& e) {
     }
 }
 
-void InputDevices::mouse(World& world, const WindowEvent& e, vec2 windowSize) {
+void DeviceRouter::mouse(World& world, const DeviceEvent& e, vec2 windowSize) {
     // The system makes mouse events up from touches; the touches themselves are handled.
     if (e.fromTouch) return;
     input_.mousePosition(e.position.x, e.position.y);
-    if (e.type == WindowEventType::MouseMove) {
+    if (e.type == DeviceEventType::MouseMove) {
         input_.mouseMotion(e.delta.x, e.delta.y);
         return;
     }
-    bool down = e.type == WindowEventType::MouseDown;
+    bool down = e.type == DeviceEventType::MouseDown;
     // The adverts' overlay first: its presses (and every press under a full-screen advert)
     // are its own, and so are their releases.
     if (e.button == 1 && (down ? ads_.pointerDown(world, e.position, windowSize)
@@ -200,16 +243,16 @@ void InputDevices::mouse(World& world, const WindowEvent& e, vec2 windowSize) {
     }
 }
 
-void InputDevices::touch(World& world, const WindowEvent& e, vec2 windowSize) {
+void DeviceRouter::touch(World& world, const DeviceEvent& e, vec2 windowSize) {
     vec2 point = e.position * windowSize;
     if (hasAdFinger_ && e.finger == adFinger_) {
-        if (e.type == WindowEventType::TouchUp) {
+        if (e.type == DeviceEventType::TouchUp) {
             hasAdFinger_ = false;
             ads_.pointerUp(world, point, windowSize);
         }
         return;
     }
-    if (e.type == WindowEventType::TouchDown) {
+    if (e.type == DeviceEventType::TouchDown) {
         touchUsed_ = true;
         navigating_ = false;
         if (ads_.pointerDown(world, point, windowSize)) {
@@ -234,21 +277,21 @@ void InputDevices::touch(World& world, const WindowEvent& e, vec2 windowSize) {
         return;
     }
     if (hasUiFinger_ && e.finger == uiFinger_) {
-        if (e.type == WindowEventType::TouchUp) {
+        if (e.type == DeviceEventType::TouchUp) {
             hasUiFinger_ = false;
             UiSystem::pointerUp(world, releasePoint(world, point), windowSize);
         }
         return;
     }
     for (auto* t : touchControls(world)) {
-        bool ours = e.type == WindowEventType::TouchUp ? t->touchUp(e.finger)
+        bool ours = e.type == DeviceEventType::TouchUp ? t->touchUp(e.finger)
                                                        : t->touchMove(e.finger, point, windowSize);
         if (ours) break;
     }
 }
 
-void InputDevices::controllerButton(World& world, const WindowEvent& e) {
-    bool down = e.type == WindowEventType::ControllerButtonDown;
+void DeviceRouter::controllerButton(World& world, const DeviceEvent& e) {
+    bool down = e.type == DeviceEventType::ControllerButtonDown;
     const std::string& c = e.control;
     std::string holder = padSource(e.controller) + "/" + c;
     if (down) otherDeviceUsed();
@@ -272,7 +315,7 @@ void InputDevices::controllerButton(World& world, const WindowEvent& e) {
                 setButton(name, holder, down);
 }
 
-void InputDevices::controllerAxis(const WindowEvent& e) {
+void DeviceRouter::controllerAxis(const DeviceEvent& e) {
     std::string source = padSource(e.controller);
     const std::string& c = e.control;
     if (c == "lefttrigger" || c == "righttrigger") {
@@ -297,7 +340,7 @@ void InputDevices::controllerAxis(const WindowEvent& e) {
         setAxis(name, source, -s.y); // sticks report down as positive
 }
 
-void InputDevices::releaseController(int controller) {
+void DeviceRouter::releaseController(int controller) {
     std::string source = padSource(controller);
     sticks_.erase(controller);
     for (const char* name : {"Horizontal", "Hori", "Vertical", "Vert"})
@@ -315,7 +358,7 @@ void InputDevices::releaseController(int controller) {
     if (backHeld_.erase(controller)) input_.keyEvent(Key::Escape, false);
 }
 
-void InputDevices::navigate(World& world, int step) {
+void DeviceRouter::navigate(World& world, int step) {
     navigating_ = true;
     if (step > 0)
         UiSystem::focusNext(world);
@@ -323,7 +366,7 @@ void InputDevices::navigate(World& world, int step) {
         UiSystem::focusPrevious(world);
 }
 
-void InputDevices::sync(World& world) {
+void DeviceRouter::sync(World& world) {
     std::map<std::string, float> axes;
     std::map<std::string, bool> buttons;
     for (auto* t : touchControls(world)) {
@@ -351,7 +394,7 @@ void InputDevices::sync(World& world) {
     }
 }
 
-void InputDevices::setAxis(const std::string& name, const std::string& source, float value) {
+void DeviceRouter::setAxis(const std::string& name, const std::string& source, float value) {
     auto& sources = axisSources_[name];
     if (value == 0)
         sources.erase(source);
@@ -367,7 +410,7 @@ void InputDevices::setAxis(const std::string& name, const std::string& source, f
     input_.setAxisFeed(name, strongest);
 }
 
-void InputDevices::setButton(const std::string& name, const std::string& holder, bool down) {
+void DeviceRouter::setButton(const std::string& name, const std::string& holder, bool down) {
     auto& holders = buttonHolders_[name];
     bool wasHeld = !holders.empty();
     if (down)

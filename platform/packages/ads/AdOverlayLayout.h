@@ -1,5 +1,5 @@
 #pragma once
-// Private to platform/render: where the ad networks' overlay goes on a screen, and what a
+// where the ad networks' overlay goes on a screen, and what a
 // pointer at a point would press. Shared by the painter and the input routing, so that what
 // is drawn is what is hit. Screen points are window units, origin top-left, y down.
 //

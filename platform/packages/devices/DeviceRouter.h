@@ -1,5 +1,7 @@
 #pragma once
-// Passes the window's device events on to the game:
+// Passes device events (a window's, or a script's: see DeviceEvent.h) on to the game. It
+// runs headless as well, inside Input's frame step once attached, so a run recorded in a
+// window replays the same way without one:
 //  - keys by name to Input (auto-repeats are not presses), mouse buttons, motion and position;
 //  - game controllers through Input's feeds: the left stick to the axes "Horizontal" and
 //    "Hori" (x) and "Vertical" and "Vert" (y, up positive), with a round dead zone; a to
@@ -15,11 +17,15 @@
 //  - the ad networks' overlay comes first (see AdOverlayInput.h): presses on a banner or a
 //    full-screen advert are its own, and while a full-screen advert is up no key or button
 //    press reaches the game (the back key presses the advert's close or skip button).
+//  - scripted clicks and hovers at a point or at a widget's centre go the mouse's way (a
+//    widget that is missing or hidden is logged and nothing is pressed); a scripted focus
+//    focuses the widget as keyboard navigation would.
 // Several sources may feed one name (two controllers, a controller and the touch joystick):
 // an axis reads the strongest, a button is held while any of them holds it.
 #include "platform/core/Math.h"
-#include "platform/render/AdOverlayInput.h"
-#include "platform/render/Window.h"
+#include "platform/core/WorldSystem.h"
+#include "platform/packages/ads/AdOverlayInput.h"
+#include "platform/input/DeviceEvent.h"
 
 #include <map>
 #include <set>
@@ -31,12 +37,17 @@ namespace tf {
 class World;
 class Input;
 
-class InputDevices {
+class DeviceRouter : public WorldSystem {
   public:
-    explicit InputDevices(Input& input) : input_(input) {}
+    explicit DeviceRouter(Input& input) : input_(input) {}
+
+    /// Routes `input`'s device events into `world` from its next frame on: each event as it
+    /// is applied, then sync(). The router must outlive the attachment (detach() ends it).
+    void attach(World& world);
+    void detach();
 
     /// One window event; `windowSize` is the window in window units (the UI's screen).
-    void handle(World& world, const WindowEvent& event, vec2 windowSize);
+    void handle(World& world, const DeviceEvent& event, vec2 windowSize);
     /// Once a frame after the events: feeds the scene's touch controls to Input (releasing
     /// what they fed when they are gone).
     void sync(World& world);
@@ -47,13 +58,14 @@ class InputDevices {
     bool touchUsed() const { return touchUsed_; }
 
   private:
-    void key(World& world, const WindowEvent& e);
-    void mouse(World& world, const WindowEvent& e, vec2 windowSize);
-    void touch(World& world, const WindowEvent& e, vec2 windowSize);
-    void controllerButton(World& world, const WindowEvent& e);
-    void controllerAxis(const WindowEvent& e);
+    void key(World& world, const DeviceEvent& e);
+    void mouse(World& world, const DeviceEvent& e, vec2 windowSize);
+    void touch(World& world, const DeviceEvent& e, vec2 windowSize);
+    void controllerButton(World& world, const DeviceEvent& e);
+    void controllerAxis(const DeviceEvent& e);
     void releaseController(int controller);
     void navigate(World& world, int step);
+    void scripted(World& world, const DeviceEvent& e, vec2 windowSize);
     void otherDeviceUsed() { touchUsed_ = false; }
 
     // Feeds mixed from several sources ("pad3", "touch").

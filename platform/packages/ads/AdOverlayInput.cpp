@@ -1,4 +1,4 @@
-#include "platform/render/AdOverlayInput.h"
+#include "platform/packages/ads/AdOverlayInput.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Private to platform/render: pointer presses and the back key for the ad networks' overlay,
+// pointer presses and the back key for the ad networks' overlay,
 // ahead of the game. A press that lands on the overlay (see AdOverlayLayout.h) is the
 // overlay's, and so is its release: a release on the same close button or advert card as the
 // press closes or opens it, as a button does. While a full-screen advert is up every press is
@@ -7,7 +7,7 @@
 //
 // A world without an AdNetworks system has no overlay: everything goes to the game.
 #include "platform/core/Math.h"
-#include "platform/render/AdOverlayLayout.h"
+#include "platform/packages/ads/AdOverlayLayout.h"
 
 namespace tf {
 

@@ -1,4 +1,4 @@
-#include "platform/render/AdOverlayLayout.h"
+#include "platform/packages/ads/AdOverlayLayout.h"
 
 #include <algorithm>
 

@@ -1,0 +1,46 @@
+#include "app/BotSeatWorld.h"
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+
+namespace tf {
+
+BotSeatWorld::BotSeatWorld(World& world, Input& input, vec2 screen) : world_(world), input_(input), screen_(screen) {}
+
+const PlayerView& BotSeatWorld::look() {
+    int64_t frame = world_.time().frameCount();
+    if (frame != viewFrame_) {
+        view_ = observePlayerView(world_, screen_);
+        viewFrame_ = frame;
+    }
+    return view_;
+}
+
+double BotSeatWorld::clock() const {
+    return world_.time().unscaledTime();
+}
+
+void BotSeatWorld::key(Key key, bool down) {
+    input_.keyEvent(key, down);
+}
+
+void BotSeatWorld::axis(std::string_view name, float value) {
+    input_.setAxisFeed(name, value);
+}
+
+void BotSeatWorld::button(std::string_view name, bool down) {
+    input_.setButtonFeed(name, down);
+}
+
+void BotSeatWorld::tap(vec2 point) {
+    DeviceEvent e;
+    e.type = DeviceEventType::ScriptClick;
+    e.position = point;
+    input_.deviceEvent(e, screen_);
+}
+
+void BotSeatWorld::look(vec2 motion) {
+    input_.mouseMotion(motion.x, motion.y);
+}
+
+} // namespace tf

@@ -1,0 +1,106 @@
+#include "platform/packages/observation/PlayerView.h"
+
+#include "platform/core/World.h"
+#include "platform/graphics/Camera.h"
+#include "platform/packages/minimap/MiniMap.h"
+#include "platform/ui/UiSystem.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <unordered_map>
+
+namespace tf {
+namespace {
+
+/// The camera that draws the main view: enabled, on the screen, the highest depth.
+const Camera* mainCamera(World& world) {
+    const Camera* best = nullptr;
+    for (Camera* c : world.findComponents<Camera>())
+        if (c->enabled() && c->targetTexture.empty() && (!best || c->depth >= best->depth)) best = c;
+    return best;
+}
+
+bool inView(const mat4& viewProjection, vec3 p) {
+    vec4 clip = viewProjection * vec4(p, 1.0f);
+    if (clip.w <= 0) return false;
+    vec3 ndc = vec3(clip) / clip.w;
+    return ndc.x >= -1 && ndc.x <= 1 && ndc.y >= -1 && ndc.y <= 1 && ndc.z >= -1 && ndc.z <= 1;
+}
+
+void collect(Entity& e, const Camera* camera, const mat4& vp, std::unordered_map<uint64_t, size_t>& index,
+             std::vector<SeenThing>& out) {
+    if (!e.activeInHierarchy()) return;
+    const std::string& tag = e.tag();
+    if (!tag.empty() && tag != "Untagged") {
+        vec3 p = e.transform().position();
+        if (camera && inView(vp, p)) {
+            index[e.id().packed()] = out.size();
+            out.push_back({tag, p, e.transform().forward(), true, false});
+        }
+    }
+    for (Entity* child : e.transform().children())
+        collect(*child, camera, vp, index, out);
+}
+
+} // namespace
+
+std::vector<std::string> PlayerView::texts() const {
+    std::vector<std::string> out;
+    for (const UiDrawItem& item : screen)
+        if (item.kind == UiDrawKind::Text && !item.text.empty()) out.push_back(item.text);
+    return out;
+}
+
+const UiDrawItem* PlayerView::button(std::string_view label) const {
+    for (const UiDrawItem& b : screen) {
+        if (b.kind != UiDrawKind::Button) continue;
+        for (const UiDrawItem& t : screen)
+            if (t.kind == UiDrawKind::Text && t.text == label && b.rect.contains(t.rect.min() + t.rect.size() * 0.5f))
+                return &b;
+    }
+    return nullptr;
+}
+
+bool PlayerView::shows(std::string_view part) const {
+    for (const UiDrawItem& item : screen)
+        if (item.kind == UiDrawKind::Text && item.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+PlayerView observePlayerView(World& world, vec2 screenSize) {
+    PlayerView view;
+    view.frame = world.time().frameCount();
+    view.screenSize = screenSize;
+    const Camera* camera = mainCamera(world);
+    mat4 vp(1.0f);
+    if (camera) {
+        view.hasCamera = true;
+        const Transform& t = camera->entity().transform();
+        view.cameraPosition = t.position();
+        view.cameraForward = t.forward();
+        vp = camera->projection(screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f) * camera->view();
+    }
+    std::unordered_map<uint64_t, size_t> index; // entity -> its place in `things`
+    for (Entity* root : world.roots())
+        collect(*root, camera, vp, index, view.things);
+
+    if (MiniMap* map = world.findComponent<MiniMap>(); map && map->enabled()) {
+        view.mapCentre = map->targetPosition();
+        view.mapHeading = map->targetHeading();
+        for (const MiniMapMarkerView& m : map->markers()) {
+            if (!m.inRange) continue;
+            Entity* e = world.get(m.entity);
+            if (!e || e->tag().empty() || e->tag() == "Untagged") continue;
+            auto it = index.find(e->id().packed());
+            if (it != index.end()) {
+                view.things[it->second].onMap = true;
+                continue;
+            }
+            view.things.push_back({e->tag(), m.worldPosition, e->transform().forward(), false, true});
+        }
+    }
+    view.screen = UiSystem::collectDrawList(world, screenSize);
+    return view;
+}
+
+} // namespace tf

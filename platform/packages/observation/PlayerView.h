@@ -1,0 +1,51 @@
+#pragma once
+// What a player can see, as data: the things on screen through the game's main camera and
+// on the minimap (each with its kind, as its tag, and its place), and everything the screen's
+// widgets draw (texts, images, buttons with their rectangles). This is all an automatic
+// player may know of a running game: it carries no handles into the world, and nothing
+// read through it changes anything.
+#include "platform/core/Math.h"
+#include "platform/ui/UiDrawItem.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+class World;
+
+struct SeenThing {
+    std::string tag;
+    vec3 position{0.0f};
+    vec3 forward{0.0f, 0.0f, 1.0f};
+    bool onScreen = false; // in the main camera's view
+    bool onMap = false;    // a marker the minimap shows in its range
+};
+
+struct PlayerView {
+    int64_t frame = 0;
+    vec2 screenSize{0.0f};
+    bool hasCamera = false;
+    vec3 cameraPosition{0.0f};
+    vec3 cameraForward{0.0f, 0.0f, 1.0f};
+    /// The minimap's centre: where the player's own form is (the map tracks it).
+    std::optional<vec3> mapCentre;
+    float mapHeading = 0;
+    std::vector<SeenThing> things;
+    /// The screen's widgets in draw order (buttons carry their face; labels their text).
+    std::vector<UiDrawItem> screen;
+
+    /// The texts on screen, in draw order.
+    std::vector<std::string> texts() const;
+    /// The first button whose own label (a text inside its rectangle) equals `label`.
+    const UiDrawItem* button(std::string_view label) const;
+    /// Whether some text on screen contains `part`.
+    bool shows(std::string_view part) const;
+};
+
+/// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels).
+PlayerView observePlayerView(World& world, vec2 screenSize);
+
+} // namespace tf
