@@ -147,6 +147,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     /// returns where it stops, at the first solid collider it may touch (queued as a swept
     /// hit for the next step's events), or `to` when the way is clear.
     btTransform sweepMove(BodyRec& b, const btTransform& to);
+    /// Teleports the body (see PhysicsWorld::setBodyPose).
+    void placeBody(BodyRec& b, const btTransform& t);
     void updateGravity(BodyRec& b);
     void updateFactors(BodyRec& b);
     void updateBodyInfo(BodyRec& b);
