@@ -35,7 +35,7 @@ ProjectLoad parseProjectSettings(const Json& doc, const std::string& fileName, c
     };
     if (!doc.is_object()) return {std::nullopt, fileName + ": expected an object at the top"};
     static const char* known[] = {"name", "scenes", "layers", "ignoreCollisions", "qualityLevels", "defaultQuality",
-                                  "fixedTimestep", "gravity", "input", "ads"};
+                                  "fixedTimestep", "gravity", "input", "controls", "ads"};
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool ok = false;
         for (auto* k : known) ok = ok || it.key() == k;
@@ -123,6 +123,10 @@ ProjectLoad parseProjectSettings(const Json& doc, const std::string& fileName, c
     if (doc.contains("input")) {
         if (!doc["input"].is_object()) return fail("input", "expected an object");
         s.input = doc["input"];
+    }
+    if (doc.contains("controls")) {
+        if (!doc["controls"].is_object()) return fail("controls", "expected an object");
+        s.controls = doc["controls"];
     }
     if (doc.contains("ads")) {
         if (!doc["ads"].is_object()) return fail("ads", "expected an object");

@@ -9,6 +9,7 @@
 //     "qualityLevels": [{"name": "Low", ...}, ...], "defaultQuality": 2,
 //     "fixedTimestep": 0.02, "gravity": [0, -9.81, 0],
 //     "input": { ... },                                        // key bindings
+//     "controls": { ... },                                     // the player's named inputs
 //     "ads": { "mode": "fill", "latency": 0.5, ... }             // simulated ad networks
 //   }
 #include "platform/core/Codec.h"
@@ -40,6 +41,7 @@ struct ProjectSettings {
     float fixedTimestep = 0.02f;
     vec3 gravity{0, -9.81f, 0};
     Json input; // bindings, read by the input system
+    Json controls; // named inputs with their keyboard, gamepad and on-screen bindings (ControlBindings.h)
     Json ads;   // the simulated ad networks' behaviour (fill, latency, outcome)
     std::filesystem::path contentDir;
 

@@ -185,6 +185,15 @@ bool Input::readButton(std::string_view name, bool EdgeState::*edge) const {
     return false;
 }
 
+const EdgeState& Input::buttonFeed(std::string_view name) const {
+    auto feed = buttonFeeds_.find(name);
+    return feed == buttonFeeds_.end() ? kNeverPressed : feed->second;
+}
+
+bool Input::hasButton(std::string_view name) const {
+    return bindings_.findButton(name) || buttonFeeds_.find(name) != buttonFeeds_.end();
+}
+
 const EdgeState& Input::keyState(Key key) const {
     auto i = static_cast<std::size_t>(key);
     return i < kKeyCount ? keys_[i] : kNeverPressed;

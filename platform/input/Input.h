@@ -83,6 +83,11 @@ class Input {
     bool getButton(std::string_view name) const { return readButton(name, &EdgeState::held); }
     bool getButtonDown(std::string_view name) const { return readButton(name, &EdgeState::down); }
     bool getButtonUp(std::string_view name) const { return readButton(name, &EdgeState::up); }
+    /// A virtual button as other code feeds it (touch controls, game controller buttons),
+    /// without its key bindings; never fed reads not pressed, without a warning.
+    const EdgeState& buttonFeed(std::string_view name) const;
+    /// True when the bindings define the virtual button, or something fed it.
+    bool hasButton(std::string_view name) const;
     /// The device's back key went down in this frame (it arrives as the Escape key).
     bool backKeyDown() const { return getKeyDown(Key::Escape); }
 

@@ -28,6 +28,12 @@ void CapsuleCollider::setHeight(float height) {
     shapeChanged();
 }
 
+void CapsuleCollider::setSize(float radius, float height) {
+    radius_ = radius;
+    height_ = height;
+    shapeChanged();
+}
+
 void CapsuleCollider::setDirection(int direction) {
     if (direction < 0 || direction > 2) {
         log::warning("capsule collider of ", entity().path(), ": direction ", direction,

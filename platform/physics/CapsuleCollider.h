@@ -13,6 +13,8 @@ class CapsuleCollider : public Collider {
     void setRadius(float radius);
     float height() const { return height_; }
     void setHeight(float height);
+    /// Radius and height in one change of shape.
+    void setSize(float radius, float height);
     /// 0, 1 or 2 for the entity's x, y or z axis; anything else is refused with a warning.
     int direction() const { return direction_; }
     void setDirection(int direction);

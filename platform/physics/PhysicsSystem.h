@@ -73,6 +73,9 @@ class PhysicsSystem : public WorldSystem {
     /// not be normalised; a zero one hits nothing).
     std::optional<RaycastHit> raycast(const vec3& origin, const vec3& direction, float maxDistance = 1e6f,
                                       LayerMask mask = kAllLayers, bool includeTriggers = true);
+    /// The closest collider on the mask's layers hit on the segment from `from` to `to`.
+    std::optional<RaycastHit> segmentCast(const vec3& from, const vec3& to, LayerMask mask = kAllLayers,
+                                          bool includeTriggers = true);
     /// Every collider on the mask's layers touching the sphere, in the engine's order (by
     /// collider creation slot).
     std::vector<Collider*> overlapSphere(const vec3& centre, float radius, LayerMask mask = kAllLayers,
@@ -136,6 +139,8 @@ class PhysicsSystem : public WorldSystem {
     void pullBodies();
     void deliver(const ContactEvent& e, bool trigger);
     Collider* colliderOf(uint64_t userId) const;
+    /// A backend hit with its collider, body and entity named.
+    std::optional<RaycastHit> named(const std::optional<RayHit>& hit) const;
     void sortBodies();
 
     World& world_;

@@ -155,8 +155,16 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const vec3& origin, const vec3&
                                                  LayerMask mask, bool includeTriggers) {
     if (std::isnan(maxDistance) || maxDistance < 0) return std::nullopt;
     if (autoSync_) syncTransforms();
-    const auto hit =
-        sim_.raycast(origin, direction, std::min(maxDistance, kMaxRay), mask.value, includeTriggers);
+    return named(sim_.raycast(origin, direction, std::min(maxDistance, kMaxRay), mask.value, includeTriggers));
+}
+
+std::optional<RaycastHit> PhysicsSystem::segmentCast(const vec3& from, const vec3& to, LayerMask mask,
+                                                     bool includeTriggers) {
+    if (autoSync_) syncTransforms();
+    return named(sim_.segmentCast(from, to, mask.value, includeTriggers));
+}
+
+std::optional<RaycastHit> PhysicsSystem::named(const std::optional<RayHit>& hit) const {
     if (!hit) return std::nullopt;
     RaycastHit out;
     out.point = hit->point;

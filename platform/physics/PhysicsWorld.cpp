@@ -276,6 +276,22 @@ void PhysicsWorld::setDrag(BodyId id, float drag) {
     b->rb->activate(true);
 }
 
+void PhysicsWorld::setFriction(BodyId id, float friction) {
+    BodyRec* b = impl_->body(id);
+    if (!b) return;
+    if (!(friction >= 0.f) || !std::isfinite(friction)) {
+        log::warning("physics: ignoring friction ", friction, " (must be zero or more)");
+        return;
+    }
+    b->rb->setFriction(friction);
+    b->rb->activate(true);
+}
+
+float PhysicsWorld::friction(BodyId id) const {
+    const BodyRec* b = impl_->body(id);
+    return b ? float(b->rb->getFriction()) : 0.f;
+}
+
 float PhysicsWorld::drag(BodyId id) const {
     const BodyRec* b = impl_->body(id);
     return b ? b->drag : 0.f;

@@ -83,6 +83,11 @@ class PhysicsWorld {
     void setMass(BodyId id, float mass);
     float mass(BodyId id) const;
     void setDrag(BodyId id, float drag); // >= 0
+    /// Surface friction of the body (>= 0; 0.5 until set). A contact uses the product of both
+    /// sides' friction, so a body at 0 slides on anything: characters that set their own
+    /// velocity use that.
+    void setFriction(BodyId id, float friction);
+    float friction(BodyId id) const;
     float drag(BodyId id) const;
     void setAngularDrag(BodyId id, float drag);
     float angularDrag(BodyId id) const;
@@ -159,6 +164,10 @@ class PhysicsWorld {
     /// The direction need not be normalised; a zero one hits nothing.
     std::optional<RayHit> raycast(const vec3& origin, const vec3& direction, float maxDistance,
                                   uint32_t layerMask = ~0u, bool includeTriggers = false) const;
+    /// Closest collider hit on the segment from `from` to `to` (a swept test of a moving
+    /// point, such as a bullet's step); a zero-length segment hits nothing.
+    std::optional<RayHit> segmentCast(const vec3& from, const vec3& to, uint32_t layerMask = ~0u,
+                                      bool includeTriggers = false) const;
     /// Every collider on the layers of `layerMask` whose shape touches the sphere, ordered by
     /// collider handle (index). Broadphase boxes first, then an exact shape test.
     std::vector<ColliderId> overlapSphere(const vec3& centre, float radius, uint32_t layerMask = ~0u,

@@ -157,6 +157,28 @@ std::optional<RayHit> PhysicsWorld::raycast(const vec3& origin, const vec3& dire
     return hit;
 }
 
+std::optional<RayHit> PhysicsWorld::segmentCast(const vec3& from, const vec3& to, uint32_t layerMask,
+                                                bool includeTriggers) const {
+    if (layerMask == 0 || !finite(from) || !finite(to) || from == to) return std::nullopt;
+    const btVector3 a = toBt(from), b = toBt(to);
+    RayCallback cb;
+    cb.mask = layerMask;
+    cb.triggers = includeTriggers;
+    impl_->world.rayTest(a, b, cb);
+    if (!cb.hit) return std::nullopt;
+    const btVector3 d = b - a;
+    RayHit hit;
+    hit.distance = cb.m_closestHitFraction * d.length();
+    hit.point = toGlm(a + d * cb.m_closestHitFraction);
+    btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -d.normalized();
+    if (n.dot(d) > 0) n = -n; // mesh triangles are hit from either side
+    hit.normal = toGlm(n);
+    hit.collider = cb.hit->id();
+    if (const BodyRec* owner = impl_->ownerOf(*cb.hit)) hit.body = owner->id();
+    hit.userId = cb.hit->userId;
+    return hit;
+}
+
 std::vector<ColliderId> PhysicsWorld::overlapSphere(const vec3& centre, float radius, uint32_t layerMask,
                                                     bool includeTriggers) const {
     std::vector<ColliderId> out;

@@ -309,6 +309,8 @@ void DeviceRouter::controllerButton(World& world, const DeviceEvent& e) {
         return;
     }
     if (c == "a" && down && navigating_) UiSystem::activateFocused(world);
+    // Every button also holds "pad <name>", for controls bound to a gamepad button by name.
+    setButton("pad " + c, holder, down);
     for (const PadButton& b : padButtons())
         if (b.control == c)
             for (const std::string& name : b.buttons)
@@ -324,6 +326,12 @@ void DeviceRouter::controllerAxis(const DeviceEvent& e) {
         if (now == held) return;
         held = now;
         setButton(c == "righttrigger" ? "Fire1" : "Fire2", source + "/" + c, now);
+        return;
+    }
+    if (c == "rightx" || c == "righty") {
+        // The right stick looks around, as the mouse does ("Look Y" positive is up).
+        float v = std::fabs(e.value) <= kStickDeadZone ? 0.0f : e.value;
+        setAxis(c == "rightx" ? "Look X" : "Look Y", source, c == "rightx" ? v : -v);
         return;
     }
     if (c != "leftx" && c != "lefty") return;
@@ -343,7 +351,7 @@ void DeviceRouter::controllerAxis(const DeviceEvent& e) {
 void DeviceRouter::releaseController(int controller) {
     std::string source = padSource(controller);
     sticks_.erase(controller);
-    for (const char* name : {"Horizontal", "Hori", "Vertical", "Vert"})
+    for (const char* name : {"Horizontal", "Hori", "Vertical", "Vert", "Look X", "Look Y"})
         setAxis(name, source, 0);
     std::string prefix = source + "/";
     for (auto& [name, holders] : buttonHolders_) {

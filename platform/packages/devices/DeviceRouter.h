@@ -6,7 +6,9 @@
 //  - game controllers through Input's feeds: the left stick to the axes "Horizontal" and
 //    "Hori" (x) and "Vertical" and "Vert" (y, up positive), with a round dead zone; a to
 //    "Jump" and "Submit", b to "Cancel", x and the right trigger to "Fire1", y and the left
-//    trigger to "Fire2", start to "Submit"; the back button arrives as the Escape key;
+//    trigger to "Fire2", start to "Submit"; the back button arrives as the Escape key; every
+//    button also holds "pad <button>" ("pad x"), and the right stick feeds "Look X" and
+//    "Look Y" (up positive);
 //  - the left mouse button and touches to the UI's pointer (press, release, click);
 //  - focus navigation: Tab / Shift+Tab and the d-pad move the focus; once the focus came
 //    from them, the arrow keys move it too and Return, Keypad Enter or a activate it. (A

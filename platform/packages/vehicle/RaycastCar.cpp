@@ -69,6 +69,9 @@ bool RaycastCar::ensureSim() {
     }
     if (!captured_) {
         wheels_ = {wheelFrontLeft, wheelFrontRight, wheelRearLeft, wheelRearRight};
+        static const char* const kChildNames[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+        for (int i = 0; i < 4; ++i)
+            if (!wheels_[i]) wheels_[i] = EntityRef(transform().find(kChildNames[i]));
         const Transform& car = transform();
         const quat inv = glm::inverse(car.rotation());
         for (int i = 0; i < 4; ++i) {

@@ -4,7 +4,8 @@
 //
 // Set-up in content: the car's entity carries a Rigidbody (the chassis; its mass is the car's)
 // and a solid collider clear of the ground, and four wheel entities, usually its children,
-// named by "wheelFrontLeft", "wheelFrontRight", "wheelRearLeft", "wheelRearRight". Where a
+// named by "wheelFrontLeft", "wheelFrontRight", "wheelRearLeft", "wheelRearRight" (a wheel
+// left unnamed is the car's child "Wheel FL", "Wheel FR", "Wheel RL" or "Wheel RR"). Where a
 // wheel entity is authored is where its wheel sits with the spring at rest; from then on the
 // car places the wheel entity every frame (steered, rolling, riding its spring), so its look
 // goes into the wheel entity's children (a cylinder turned to lie along x, say).

@@ -1,0 +1,11 @@
+#include "airdefence/Manager.h"
+
+#include "platform/core/World.h"
+
+namespace tf {
+
+TF_COMPONENT(Manager, Component) { t.field("Waypoints1", &Manager::Waypoints1); }
+
+void Manager::awake() { instance = Ref<Manager>(this); }
+
+} // namespace tf
