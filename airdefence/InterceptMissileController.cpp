@@ -1,10 +1,7 @@
 #include "airdefence/InterceptMissileController.h"
 
 #include "airdefence/AimMath.h"
-#if __has_include("airdefence/CameraManager.h")
 #include "airdefence/CameraManager.h"
-#define TF_HAS_CAMERA_MANAGER 1
-#endif
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -44,9 +41,7 @@ void InterceptMissileController::SpawnMissile() {
         copy->transform().setParent(rail);
         copy->transform().setLocalPosition(kSeat);
         loadedMissile.push_back(Ref<InterceptMissile>(copy->getComponent<InterceptMissile>()));
-#ifdef TF_HAS_CAMERA_MANAGER
         CameraManager::CameraTargets.push_back(EntityRef(copy));
-#endif
         loadedMissileCount += 1;
         MissileCount -= 1;
     }

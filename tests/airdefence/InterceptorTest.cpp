@@ -1,5 +1,6 @@
 // Interceptor launchers and missiles: loading, launch order, arming and steering.
 #include "AirDefenceScene.h"
+#include "airdefence/CameraManager.h"
 #include "airdefence/FireScript.h"
 #include "airdefence/InterceptMissileController.h"
 
@@ -48,6 +49,9 @@ TEST_F(InterceptorTest, LoadsEveryRailAtItsSeatAndLaunchesTheLastLoadedFirst) {
         ASSERT_NE(m[i], nullptr);
         EXPECT_EQ(m[i]->transform().localPosition(), InterceptMissileController::kSeat);
         EXPECT_TRUE(m[i]->rb->isKinematic());
+        // On the camera's list from the moment it is loaded.
+        const auto& list = CameraManager::CameraTargets;
+        EXPECT_NE(std::find(list.begin(), list.end(), EntityRef(&m[i]->entity())), list.end());
     }
     for (int launched = 1; launched <= 3; ++launched) {
         fire();
