@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/packages/ads/AdNetworks.h"
 #include "platform/store/Store.h"
+#include "progression/Cash.h"
 
 namespace tf {
 
@@ -229,14 +230,8 @@ void AdsManager::ShowVideoRewardedVideo() {
         log::info("Rewarded video is not ready at the moment! Please try again later!");
 }
 
-void AdsManager::addCash(int amount) {
-    Store* store = world().store();
-    if (!store) return;
-    store->setInt("Cash", store->getInt("Cash") + amount);
-}
-
 void AdsManager::GiveRewardsMine() {
-    addCash(doublecash);
+    payCash(world().store(), doublecash);
     // The level controller confirms on its win panel; it is found by name, as the screens
     // call it, and a scene without one (or one without the confirmation) keeps the payment.
     const TypeInfo* type = TypeRegistry::instance().byName("GameManager");
@@ -283,7 +278,7 @@ void AdsManager::OnVideoAdsDidFinish(const std::string& placement, VideoShowResu
         log::info("The video ad was skipped: no reward");
         break;
     case VideoShowResult::Finished:
-        addCash(100);
+        payCash(world().store(), 100);
         log::info("The video ad finished: 100 cash paid");
         break;
     }

@@ -112,8 +112,6 @@ class AdsManager : public Component, public VideoAdListener {
 
     std::shared_ptr<PrimaryAdNetwork> primaryNetwork() const;
     std::shared_ptr<VideoAdNetwork> videoNetwork() const;
-    /// Adds to "Cash" (read, add, write back); nothing without a store.
-    void addCash(int amount);
 
     // Networks are reached weakly: in a world's teardown they may go first.
     std::weak_ptr<PrimaryAdNetwork> primary_;

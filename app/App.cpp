@@ -26,13 +26,31 @@ int sceneIndexOf(const std::string& text, const SceneManager& scenes) {
     return digits ? std::stoi(text) : scenes.project().sceneByName(text);
 }
 
-/// Lets the bot play the asked levels headless; returns the frames run.
-int64_t runAutoplay(GameHost& host, const Options& o) {
-    BotSeatWorld seat(host.world, host.input);
+/// One line saying why the run stops, through the log (stderr and the log file).
+int fail(int code, const std::string& why) {
+    log::error(why);
+    return code;
+}
+
+/// The log file's first line for this run: what ran, where, and how it was asked for.
+std::string runHeader(const Options& o, const fs::path& dataDir) {
+    std::string args;
+    for (const std::string& a : o.args) args += (args.empty() ? "" : " ") + a;
+    return std::string("triform ") + TRIFORM_VERSION + " started; data folder " + dataDir.string() +
+           "; options: " + (args.empty() ? "(none)" : args);
+}
+
+AutoplayPlan autoplayPlan(const Options& o) {
     AutoplayPlan plan;
     plan.firstLevel = o.autoplayFirst;
     plan.lastLevel = o.autoplayLast;
-    Autoplay bot(seat, plan, std::cout);
+    return plan;
+}
+
+/// Lets the bot play the asked levels headless; returns the frames run.
+int64_t runAutoplay(GameHost& host, const Options& o) {
+    BotSeatWorld seat(host.world, host.input);
+    Autoplay bot(seat, autoplayPlan(o), std::cout);
     // Without a frame limit, an hour of game time at most: a stuck bot must still end.
     int64_t limit = o.frames >= 0 ? o.frames : static_cast<int64_t>(3600 / o.frameDt);
     int64_t ran = 0;
@@ -56,12 +74,14 @@ int runApp(int argc, char** argv) {
     parseLogLevel(o.logLevel, level);
     log::setLevel(level);
 
+    if (o.headless && !o.screenshot.empty())
+        return fail(2, "--screenshot needs a window: leave out --headless (SDL_VIDEODRIVER=offscreen "
+                       "draws one without a display)");
+    if (!o.screenshot.empty() && o.frames < 0) o.frames = kScreenshotFrames;
+
     DataDirResult dir = resolveDataDir(o.dataDir ? std::optional<fs::path>(*o.dataDir) : std::nullopt);
-    if (!dir.ok()) {
-        std::cerr << "triform: " << dir.error << "\n";
-        return 1;
-    }
-    if (!o.storeCommand) log::setFile(dir.path / "triform.log");
+    if (!dir.ok()) return fail(1, dir.error);
+    log::setFile(dir.path / "triform.log", runHeader(o, dir.path));
     std::unique_ptr<Store> store = Store::open(dir.path / "settings.db");
 
     if (o.storeCommand) {
@@ -80,34 +100,19 @@ int runApp(int argc, char** argv) {
     config.audioDevice = !o.headless;
     std::string error;
     std::unique_ptr<GameHost> host = GameHost::create(config, store.get(), error);
-    if (!host) {
-        std::cerr << "triform: " << error << "\n";
-        return 1;
-    }
+    if (!host) return fail(1, error);
     if (!o.inputScript.empty()) {
         InputScriptResult script = loadInputScript(o.inputScript);
-        if (!script.ok()) {
-            std::cerr << "triform: " << script.error << "\n";
-            return 1;
-        }
+        if (!script.ok()) return fail(1, script.error);
         host->input.setScript(std::move(script.script));
     }
-    if (!o.recordInput.empty() && !host->input.startRecording(o.recordInput)) {
-        std::cerr << "triform: cannot record input into " << o.recordInput << "\n";
-        return 1;
-    }
+    if (!o.recordInput.empty() && !host->input.startRecording(o.recordInput))
+        return fail(1, "cannot record input into " + o.recordInput);
 
     int first = sceneIndexOf(o.scene, *host->scenes);
-    if (first < 0) {
-        std::cerr << "triform: --scene: no scene named \"" << o.scene << "\"\n";
-        return 1;
-    }
-    std::string err = host->scenes->loadNow(first);
-    if (!err.empty()) {
-        // The scene manager has logged the reason (file, entity, component, field).
-        std::cerr << "triform: the first scene could not be loaded; exiting\n";
-        return 1;
-    }
+    if (first < 0) return fail(1, "--scene: no scene named \"" + o.scene + "\"");
+    // The scene manager has logged the reason (file, entity, component, field).
+    if (!host->scenes->loadNow(first).empty()) return fail(1, "the first scene could not be loaded; exiting");
 
     int64_t ran = -1;
     if (!o.headless) {
@@ -119,15 +124,33 @@ int runApp(int argc, char** argv) {
             p.frames = o.frames;
             p.screenshot = o.screenshot;
             p.dataDir = dir.path;
+            // The bot plays in the window too, so a person can watch it.
+            std::unique_ptr<BotSeatWorld> seat;
+            std::unique_ptr<Autoplay> bot;
+            if (o.autoplay) {
+                seat = std::make_unique<BotSeatWorld>(host->world, host->input);
+                bot = std::make_unique<Autoplay>(*seat, autoplayPlan(o), std::cout);
+                p.afterFrame = [&] {
+                    bot->step();
+                    if (bot->finished()) host->world.app().quit();
+                };
+            }
             PresentationResult r = runner(host->world, p);
+            if (bot) bot->printSummary();
+            if (r.opened && !r.error.empty()) return 1; // the runner has logged why
             if (r.opened) ran = r.frames;
-            else std::printf("No display could be opened (%s): running headless instead.\n", r.error.c_str());
+            else if (!o.screenshot.empty())
+                return fail(1, "no window for the screenshot: " + r.error);
+            else
+                log::warning("no window could be opened (", r.error, "): running headless instead");
+        } else if (!o.screenshot.empty()) {
+            return fail(1, "this build has no window: no screenshot can be taken");
         } else {
-            std::printf("This build has no window: running headless instead.\n");
+            log::warning("this build has no window: running headless instead");
         }
     }
     if (ran < 0 && o.autoplay) ran = runAutoplay(*host, o);
-    if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : 600, o.frameDt);
+    if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : kHeadlessFrames, o.frameDt);
     host->input.stopRecording();
     std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
                 host->world.time().time(), host->scenes->active().name.c_str(),

@@ -1,43 +1,85 @@
 // The command line, in one file: CLI11 is slow to compile.
 #include "app/Options.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 
 namespace tf {
+namespace {
+
+/// A value of the command line as messages show it: escaped and cut short.
+std::string shown(const std::string& v) {
+    return "\"" + printable(v, 40) + "\"";
+}
+
+/// Digits only, from `lo` to `hi`: no sign, no spaces, no fraction, nothing that wraps.
+/// `what` names the number in the message ("a whole number of frames").
+CLI::Validator wholeNumber(uint64_t lo, uint64_t hi, const std::string& what) {
+    return CLI::Validator(
+        [=](std::string& v) -> std::string {
+            uint64_t n = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || r.ec != std::errc() || r.ptr != v.data() + v.size() || n < lo || n > hi)
+                return "expected " + what + " from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ", got " + shown(v);
+            return {};
+        },
+        "N");
+}
+
+/// A frame step in seconds. The game never runs a frame longer than Time::kMaxFrameStep, so
+/// the option stops there instead of cutting a longer step without a word.
+CLI::Validator frameStep() {
+    return CLI::Validator(
+        [](std::string& v) -> std::string {
+            float f = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), f);
+            if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(f) ||
+                f < 0.0001f || f > Time::kMaxFrameStep)
+                return "expected a frame step in seconds from 0.0001 to 0.3333 (a third of a second, the "
+                       "longest frame the game runs), got " +
+                       shown(v);
+            return {};
+        },
+        "SECONDS");
+}
+
+} // namespace
 
 ParsedOptions parseCommandLine(int argc, char** argv) {
     ParsedOptions out;
     Options& o = out.options;
+    for (int i = 1; i < argc; ++i) o.args.emplace_back(argv[i]);
     CLI::App app{"Triform: a combat robot with three forms (robot, car, flying car).", "triform"};
     app.set_version_flag("--version", std::string("triform ") + TRIFORM_VERSION);
     app.add_option("--data-dir", o.dataDir, "Folder for saved progress and the log (default: $XDG_DATA_HOME/triform, "
                                             "else ~/.local/share/triform)");
     app.add_option("--content-dir", o.contentDir, "Folder holding project.json and the scenes (default: the game's own)");
-    app.add_option("--seed", o.seed, "Seed of the game's random generator")->capture_default_str();
+    app.add_option("--seed", o.seed, "Seed of the game's random generator")
+        ->capture_default_str()
+        ->check(wholeNumber(0, UINT64_MAX, "a whole number"));
     app.add_flag("--headless", o.headless, "Run without a window or audio device");
     app.add_option("--scene", o.scene, "First scene, by index or name (default: the home scene)");
-    CLI::Validator wholeNumber(
-        [](std::string& v) -> std::string {
-            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 15)
-                return "expected a whole number of frames (0 or more), got \"" + v + "\"";
-            return {};
-        },
-        "FRAMES");
-    app.add_option("--frames", o.frames, "Stop after this many frames")->check(wholeNumber);
-    app.add_option("--frame-dt", o.frameDt, "Frame step of headless runs, in seconds")
+    app.add_option("--frames", o.frames, "Stop after this many frames")
+        ->check(wholeNumber(0, 999'999'999'999'999, "a whole number of frames"));
+    app.add_option("--frame-dt", o.frameDt, "Frame step of headless runs, in seconds (at most 1/3)")
         ->capture_default_str()
-        ->check(CLI::Range(0.0001f, 1.0f));
+        ->check(frameStep());
     app.add_option("--input", o.inputScript, "Play scripted input from this file")->check(CLI::ExistingFile);
     app.add_option("--record-input", o.recordInput, "Record the input of this run into this file");
     app.add_option("--log-level", o.logLevel, "debug, info, warning or error")
         ->capture_default_str()
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     app.add_option("--device-memory-mb", o.deviceMemoryMb, "Pretend the device has this much memory")
-        ->check(CLI::PositiveNumber);
+        ->check(wholeNumber(1, 1 << 24, "a whole number of megabytes"));
     app.add_flag("--autoplay", o.autoplay, "Let the bot play, from the menu to each level's result");
     int autoplayLevel = 0;
     std::string autoplayLevels;
@@ -48,7 +90,9 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
     app.add_option("--ads", o.ads,
                    "What the simulated ad networks do: fill, empty, reward, skip or fail, and key=value "
                    "pairs such as latency=0 (comma separated)");
-    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the last frame to this file (needs a window; without --frames the "
+                   "picture is taken after " + std::to_string(kScreenshotFrames) + " frames)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     std::string size;
     app.add_option("--size", size, "Window size WxH (default 1280x720)");
@@ -71,8 +115,13 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         out.exit = true;
-        // Help and version exit 0; every usage error exits 2.
-        out.exitCode = app.exit(e) == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) { // help and version
+            out.exitCode = app.exit(e);
+            return out;
+        }
+        // Every usage error exits 2 with one line; it may quote what was typed.
+        std::cerr << "triform: " << printable(e.what()) << " (see triform --help)\n";
+        out.exitCode = 2;
         return out;
     }
     if (!size.empty()) {
@@ -80,7 +129,7 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         char x = 0;
         if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 160 || h < 120 ||
             w > 16384 || h > 16384) {
-            std::cerr << "--size: expected WIDTHxHEIGHT such as 1280x720, got \"" << size << "\"\n";
+            std::cerr << "triform: --size: expected WIDTHxHEIGHT such as 1280x720, got " << shown(size) << "\n";
             out.exit = true;
             out.exitCode = 2;
             return out;
@@ -94,7 +143,7 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         char dash = 0, extra = 0;
         if (std::sscanf(autoplayLevels.c_str(), "%d%c%d%c", &a, &dash, &b, &extra) != 3 || dash != '-' || a < 1 ||
             b < a || b > 999) {
-            std::cerr << "--autoplay-levels: expected A-B such as 1-12, got \"" << autoplayLevels << "\"\n";
+            std::cerr << "triform: --autoplay-levels: expected A-B such as 1-12, got " << shown(autoplayLevels) << "\n";
             out.exit = true;
             out.exitCode = 2;
             return out;

@@ -7,13 +7,18 @@
 
 namespace tf {
 
+/// Frames a --screenshot run lasts when --frames is not given.
+inline constexpr int64_t kScreenshotFrames = 60;
+/// Frames a headless run lasts when --frames is not given.
+inline constexpr int64_t kHeadlessFrames = 600;
+
 struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
     uint64_t seed = 1;
     bool headless = false;
     std::string scene; // index or name; empty: the first scene of the project
-    int64_t frames = -1; // -1: until quit (windowed) / the demo length (headless)
+    int64_t frames = -1; // -1: until quit (windowed) / kHeadlessFrames (headless)
     float frameDt = 1.0f / 60.0f;
     std::string inputScript;
     std::string recordInput;
@@ -26,6 +31,8 @@ struct Options {
     std::string screenshot;
     bool fullscreen = false;
     int width = 1280, height = 720;
+
+    std::vector<std::string> args; // the command line as given, for the log
 
     // The store subcommand.
     bool storeCommand = false;

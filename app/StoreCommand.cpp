@@ -1,5 +1,6 @@
 #include "app/StoreCommand.h"
 
+#include "platform/core/Log.h"
 #include "platform/store/Store.h"
 #include "progression/BinaryFormatterExtensions.h"
 
@@ -11,22 +12,6 @@ namespace tf {
 namespace {
 
 constexpr const char* kOwnershipKey = "PlayerData";
-
-std::string oneLine(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-    return out;
-}
 
 std::string lockList(const std::vector<bool>& locks) {
     std::string out;
@@ -50,12 +35,37 @@ template <class T> bool parseWhole(const std::string& text, T& out) {
     return r.ec == std::errc() && r.ptr == end && !text.empty();
 }
 
+/// Reads a float strictly; the empty text on success, else why the text was refused. Only
+/// zero and normal floats are taken: anything smaller than the smallest normal float would
+/// read back as another value (or as 0) than the one typed.
+std::string parseFloat(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, out);
+    if (text.empty() || r.ptr != end || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
+        return "is not a float";
+    if (r.ec == std::errc() && (std::isnan(out) || std::isinf(out))) return "is not a finite float";
+    if (r.ec == std::errc::result_out_of_range || (out != 0 && std::fpclassify(out) != FP_NORMAL))
+        return "is outside the float range (0, or a size from 1.17549e-38 to 3.40282e+38)";
+    return {};
+}
+
+/// A value from the command line as it may be shown in a message.
+std::string quoted(const std::string& text) {
+    return "\"" + printable(text, 64) + "\"";
+}
+
 } // namespace
 
 int storeList(Store& store, std::ostream& out) {
-    for (const StoreEntry& e : store.list()) {
+    std::vector<StoreEntry> entries = store.list();
+    if (entries.empty()) {
+        out << "nothing is saved yet"
+            << (store.file().empty() ? std::string() : " in " + printable(store.file().string())) << '\n';
+        return 0;
+    }
+    for (const StoreEntry& e : entries) {
         std::string value = e.key == kOwnershipKey ? ownershipText(e) : e.value;
-        out << oneLine(e.key) << '\t' << storeTypeName(e.type) << '\t' << oneLine(value) << '\n';
+        out << printable(e.key) << '\t' << storeTypeName(e.type) << '\t' << printable(value) << '\n';
     }
     return 0;
 }
@@ -63,7 +73,7 @@ int storeList(Store& store, std::ostream& out) {
 int storeGet(Store& store, const std::string& key, std::ostream& out, std::ostream& err) {
     auto type = store.typeOf(key);
     if (!type) {
-        err << "store get: no key \"" << key << "\"\n";
+        err << "store get: no key " << quoted(key) << "\n";
         return 1;
     }
     for (const StoreEntry& e : store.list())
@@ -71,7 +81,7 @@ int storeGet(Store& store, const std::string& key, std::ostream& out, std::ostre
             out << e.value << '\n';
             return 0;
         }
-    err << "store get: \"" << key << "\" could not be read\n";
+    err << "store get: " << quoted(key) << " could not be read\n";
     return 1;
 }
 
@@ -79,7 +89,7 @@ int storeSet(Store& store, const std::string& key, const std::string& typeText, 
              std::ostream& out, std::ostream& err) {
     auto type = parseStoreType(typeText);
     if (!type) {
-        err << "store set: unknown type \"" << typeText << "\" (expected int, float or text)\n";
+        err << "store set: unknown type " << quoted(typeText) << " (expected int, float or text)\n";
         return 2;
     }
     // Everything is checked before anything is written.
@@ -88,13 +98,13 @@ int storeSet(Store& store, const std::string& key, const std::string& typeText, 
     std::string shown = valueText; // the value as it will read back
     if (*type == StoreType::Int) {
         if (!parseWhole(valueText, intValue)) {
-            err << "store set: \"" << valueText << "\" is not a 32-bit integer\n";
+            err << "store set: " << quoted(valueText) << " is not a 32-bit integer\n";
             return 2;
         }
         shown = std::to_string(intValue);
     } else if (*type == StoreType::Float) {
-        if (!parseWhole(valueText, floatValue) || !std::isfinite(floatValue)) {
-            err << "store set: \"" << valueText << "\" is not a finite float\n";
+        if (std::string why = parseFloat(valueText, floatValue); !why.empty()) {
+            err << "store set: " << quoted(valueText) << ' ' << why << "\n";
             return 2;
         }
         char buf[32];
@@ -103,7 +113,7 @@ int storeSet(Store& store, const std::string& key, const std::string& typeText, 
     if (key == kOwnershipKey) {
         // Ownership: a typo here would lock the player's robots, so only a valid record goes in.
         if (*type != StoreType::Text) {
-            err << "store set: refusing to write " << kOwnershipKey << " as " << typeText
+            err << "store set: refusing to write " << kOwnershipKey << " as " << quoted(typeText)
                 << ": the ownership record is a text\n";
             return 2;
         }
@@ -122,10 +132,10 @@ int storeSet(Store& store, const std::string& key, const std::string& typeText, 
                    : *type == StoreType::Float ? store.setFloat(key, floatValue)
                                                : store.setString(key, valueText);
     if (!written) {
-        err << "store set: writing \"" << key << "\" failed (see the log above)\n";
+        err << "store set: writing " << quoted(key) << " failed (see the log above)\n";
         return 1;
     }
-    out << oneLine(key) << '\t' << storeTypeName(*type) << '\t' << oneLine(shown) << '\n';
+    out << printable(key) << '\t' << storeTypeName(*type) << '\t' << printable(shown) << '\n';
     return 0;
 }
 

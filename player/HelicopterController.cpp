@@ -78,7 +78,12 @@ float HelicopterController::GetInput(const std::string& axis) const {
         return touch->held(axis) ? 1.f : 0.f;
     }
     Input* in = world().input();
-    return in ? in->getAxis(axis) : 0.f;
+    if (!in) return 0;
+    // A game controller's button and the on-screen button of the same name ("Jump") hold the
+    // virtual button, not the axis: held, it reads as the axis at full.
+    const float v = in->getAxis(axis);
+    if (v == 0 && in->bindings().findButton(axis) && in->getButton(axis)) return 1;
+    return v;
 }
 
 void HelicopterController::fixedUpdate() {

@@ -52,7 +52,8 @@ class HelicopterController : public Component {
     float DistanceToGround() const { return distanceToGround; }
     vec3 PointToGround() const { return pointToGround; }
 
-    /// The named axis, from the touch controls or the engine's input.
+    /// The named axis, from the touch controls or the engine's input (where a held virtual
+    /// button of the same name, from a game controller or the screen, reads as 1).
     float GetInput(const std::string& axis) const;
 
     void fixedUpdate() override;

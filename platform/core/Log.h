@@ -13,6 +13,11 @@ namespace tf {
 
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
+/// The text with control characters shown as escapes (\n, \t, \r, \xNN), so that text
+/// read from files or the command line cannot drive the terminal it is printed on. Longer
+/// texts are cut to `maxBytes` and end in "...".
+std::string printable(std::string_view text, size_t maxBytes = SIZE_MAX);
+
 /// Parses "debug", "info", "warning" or "error"; false for anything else.
 bool parseLogLevel(std::string_view text, LogLevel& out);
 std::string_view logLevelName(LogLevel level);
@@ -27,11 +32,15 @@ namespace log {
 /// Lines below this level are dropped everywhere (captures included).
 void setLevel(LogLevel level);
 LogLevel level();
-/// Also write every line to this file (appended). An empty path closes the file.
-/// Returns false (and logs a warning) when the file cannot be opened.
-bool setFile(const std::filesystem::path& path);
+/// Also write every line to this file (appended, each line with its date and time), starting
+/// with `header` when given (a run's first line, kept out of stderr). An empty path closes the
+/// file. Returns false (and logs a warning) when it cannot be opened.
+bool setFile(const std::filesystem::path& path, std::string_view header = {});
 /// Turns the stderr copy on or off (tests turn it off to keep their output readable).
 void setStderr(bool on);
+/// Writes one entry. On stderr and in the file every line of a text with line breaks gets
+/// its own level tag, and control characters are escaped (see printable); captures keep
+/// the text as given.
 void write(LogLevel level, std::string_view text);
 
 template <class... A> std::string concat(const A&... parts) {

@@ -23,7 +23,7 @@ struct PresentationOptions {
 struct PresentationResult {
     bool opened = false; // false: no display or no GL; the caller runs headless instead
     int64_t frames = 0;
-    std::string error;
+    std::string error;   // why no window opened, or (opened) why the run failed, already logged
 };
 
 using WindowedRunner = PresentationResult (*)(World&, const PresentationOptions&);

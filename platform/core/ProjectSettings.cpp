@@ -35,7 +35,7 @@ ProjectLoad parseProjectSettings(const Json& doc, const std::string& fileName, c
     };
     if (!doc.is_object()) return {std::nullopt, fileName + ": expected an object at the top"};
     static const char* known[] = {"name", "scenes", "layers", "ignoreCollisions", "qualityLevels", "defaultQuality",
-                                  "fixedTimestep", "gravity", "input", "controls", "ads"};
+                                  "fixedTimestep", "gravity", "input", "controls", "ads", "links"};
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool ok = false;
         for (auto* k : known) ok = ok || it.key() == k;
@@ -131,6 +131,15 @@ ProjectLoad parseProjectSettings(const Json& doc, const std::string& fileName, c
     if (doc.contains("ads")) {
         if (!doc["ads"].is_object()) return fail("ads", "expected an object");
         s.ads = doc["ads"];
+    }
+    if (doc.contains("links")) {
+        const Json& links = doc["links"];
+        if (!links.is_object()) return fail("links", "expected an object of names and web addresses");
+        for (auto it = links.begin(); it != links.end(); ++it) {
+            if (!it.value().is_string() || it.value().get<std::string>().empty())
+                return fail("links." + it.key(), "expected a web address (text)");
+            s.links[it.key()] = it.value().get<std::string>();
+        }
     }
     return {std::move(s), {}};
 }

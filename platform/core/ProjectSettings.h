@@ -10,12 +10,14 @@
 //     "fixedTimestep": 0.02, "gravity": [0, -9.81, 0],
 //     "input": { ... },                                        // key bindings
 //     "controls": { ... },                                     // the player's named inputs
-//     "ads": { "mode": "fill", "latency": 0.5, ... }             // simulated ad networks
+//     "ads": { "mode": "fill", "latency": 0.5, ... },            // simulated ad networks
+//     "links": {"privacy": "https://...", ...}                   // web addresses by name
 //   }
 #include "platform/core/Codec.h"
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ struct ProjectSettings {
     Json input; // bindings, read by the input system
     Json controls; // named inputs with their keyboard, gamepad and on-screen bindings (ControlBindings.h)
     Json ads;   // the simulated ad networks' behaviour (fill, latency, outcome)
+    std::map<std::string, std::string> links; // web addresses the game opens, by name
     std::filesystem::path contentDir;
 
     ProjectSettings();

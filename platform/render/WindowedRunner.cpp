@@ -88,6 +88,7 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
     bool fixedStep = !options.screenshot.empty();
     auto last = std::chrono::steady_clock::now();
     bool quit = false;
+    bool shotTaken = false;
 
     while (!quit && (options.frames < 0 || result.frames < options.frames)) {
         bool shotNow = false;
@@ -112,10 +113,18 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
         if (shotNow) saveScreen(*window, screenshotPath(options.dataDir).string());
         bool lastFrame =
             (options.frames >= 0 && result.frames >= options.frames) || world.app().quitRequested();
-        if (lastFrame && !options.screenshot.empty() && !saveScreen(*window, options.screenshot))
-            result.error = "cannot write the screenshot " + options.screenshot;
+        if (lastFrame && !options.screenshot.empty()) {
+            shotTaken = true;
+            if (!saveScreen(*window, options.screenshot)) // logged by the writer
+                result.error = "cannot write the screenshot " + options.screenshot;
+        }
         window->swap();
         if (world.app().quitRequested()) break;
+    }
+
+    if (!options.screenshot.empty() && !shotTaken) {
+        result.error = "the window was closed before the screenshot " + options.screenshot + " was taken";
+        log::error(result.error);
     }
 
     // The renderer's GL objects go while the window's context still lives; the world may

@@ -331,3 +331,31 @@ TEST_F(AdsManagerTest, FlagRaisedFromAnotherThreadIsPaidOnce) {
 
 } // namespace
 } // namespace tf
+
+namespace tf {
+namespace {
+
+TEST_F(AdsManagerTest, PaymentsStopAtTheLimitOfCash) {
+    AdsManager* ads = AdsManager::Instance();
+    struct Case {
+        int32_t before;
+        bool rewarded; // the primary rewarded video pays doublecash, else the video network pays 100
+        int32_t doublecash;
+        int32_t after;
+    };
+    for (Case c : {Case{INT32_MAX - 10, true, 500, INT32_MAX}, Case{INT32_MAX, false, 0, INT32_MAX},
+                   Case{INT32_MIN + 5, true, -500, INT32_MIN}, Case{-50, false, 0, 50}}) {
+        SCOPED_TRACE(std::to_string(c.before) + (c.rewarded ? " + reward " : " + video ") +
+                     std::to_string(c.doublecash));
+        store->setInt("Cash", c.before);
+        ads->doublecash = c.doublecash;
+        if (c.rewarded)
+            ads->GiveRewardsMine();
+        else
+            ads->OnVideoAdsDidFinish("video", VideoShowResult::Finished);
+        EXPECT_EQ(cash(), c.after);
+    }
+}
+
+} // namespace
+} // namespace tf

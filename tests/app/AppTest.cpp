@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,7 +14,7 @@ namespace tf {
 namespace {
 namespace fs = std::filesystem;
 
-int run(std::vector<std::string> args) {
+int run(std::vector<std::string> args, std::string* err = nullptr) {
     args.insert(args.begin(), "triform");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -20,7 +22,8 @@ int run(std::vector<std::string> args) {
     testing::internal::CaptureStderr();
     int rc = runApp(int(argv.size()), argv.data());
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    std::string e = testing::internal::GetCapturedStderr();
+    if (err) *err = e;
     return rc;
 }
 
@@ -40,6 +43,16 @@ TEST_F(AppRun, ExitCodesTellWhatHappened) {
         {{"--no-such-option"}, 2},
         {{"--frames", "ten"}, 2},
         {{"--frame-dt", "5"}, 2},
+        {{"--frame-dt", "nan"}, 2},
+        {{"--frame-dt", "1"}, 2}, // longer than the longest frame the game runs
+        {{"--headless", "--frames", "2", "--frame-dt", "0.3333"}, 0},
+        {{"--seed", "12345678901234567890123"}, 2},
+        {{"--seed", "18446744073709551616"}, 2},
+        {{"--headless", "--frames", "1", "--seed", "18446744073709551615"}, 0},
+        {{"--device-memory-mb", "-1"}, 2},
+        {{"--device-memory-mb", "0"}, 2},
+        {{"--headless", "--screenshot", "shot.png"}, 2},
+        {{"--screenshot", "shot.png"}, 1}, // this build has no window
         {{"--log-level", "loud"}, 2},
         {{"--size", "12"}, 2},
         {{"store", "set", "Cash", "money", "5"}, 2},
@@ -58,6 +71,56 @@ TEST_F(AppRun, ExitCodesTellWhatHappened) {
     }
     EXPECT_TRUE(fs::exists(dir / "settings.db"));
     EXPECT_TRUE(fs::exists(dir / "triform.log"));
+}
+
+TEST_F(AppRun, UsageErrorsAreOneShortLineThatEscapesWhatWasTyped) {
+    const std::vector<std::string> cases[] = {
+        {"--device-memory-mb", "-1"},
+        {"--seed", "12345678901234567890123"},
+        {"--frame-dt", "\x1b]2;owned\x07"},
+        {"--size", "\x1b[2J"},
+        {"--no-such\x1b[31m"},
+        {"--frames", std::string(5000, '9')},
+    };
+    for (const auto& args : cases) {
+        std::string err;
+        EXPECT_EQ(run(args, &err), 2) << args[0];
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_LT(err.size(), 200u) << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << args[0] << ": escape codes reach the terminal";
+        EXPECT_NE(err.find(args[0].substr(0, 8)), std::string::npos) << err;
+    }
+}
+
+TEST_F(AppRun, TheLogStartsEachRunWithAHeaderAndStampsEveryLine) {
+    ASSERT_EQ(run({"--headless", "--frames", "2", "--data-dir", dir.string()}), 0);
+    ASSERT_EQ(run({"store", "list", "--data-dir", dir.string()}), 0);
+    std::ifstream in(dir / "triform.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    int headers = 0;
+    for (const std::string& line : lines) {
+        // 2024-05-01 14:03:07.250 [info] ...
+        ASSERT_GE(line.size(), 31u) << line;
+        EXPECT_TRUE(line[4] == '-' && line[10] == ' ' && line[19] == '.' && line[24] == '[') << line;
+        if (line.find("] triform " TRIFORM_VERSION " started; data folder " + dir.string() + "; options: ") !=
+            std::string::npos)
+            ++headers;
+    }
+    EXPECT_EQ(headers, 2) << "one header per run, store commands included";
+    EXPECT_NE(lines.back().find("options: store list --data-dir"), std::string::npos) << lines.back();
+}
+
+TEST_F(AppRun, AMalformedInputFileIsQuotedWithItsControlCharactersEscaped) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "input.txt") << "frame 1 key \x1b[2J\x1b]0;title\x07 down\n";
+    EXPECT_EQ(run({"--headless", "--input", (dir / "input.txt").string(), "--data-dir", dir.string()}), 1);
+    std::ifstream in(dir / "triform.log");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
+    EXPECT_NE(text.find("input.txt:1: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\\x1b[2J"), std::string::npos) << text;
 }
 
 TEST_F(AppRun, ABadFirstSceneStopsTheGameWithItsMessage) {

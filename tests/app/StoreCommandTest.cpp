@@ -42,13 +42,14 @@ class StoreCommandTest : public testing::Test {
 };
 
 TEST_F(StoreCommandTest, ListShowsTypesAndTheDecodedLockList) {
+    EXPECT_EQ(list(), "nothing is saved yet in " + (dir / "settings.db").string() + "\n");
     store->setInt("Cash", 1500);
     store->setString("PlayerData", kThreeRobots);
     store->setFloat("timer", 2.5f);
-    store->setString("note", "two\nlines\tand a tab");
+    store->setString("note", "two\nlines\tand a tab\x1b[2J");
     EXPECT_EQ(list(), "Cash\tint\t1500\n"
                       "PlayerData\ttext\tfalse,true,true\n"
-                      "note\ttext\ttwo\\nlines\\tand a tab\n"
+                      "note\ttext\ttwo\\nlines\\tand a tab\\x1b[2J\n"
                       "timer\tfloat\t2.5\n");
 }
 
@@ -101,8 +102,12 @@ TEST_F(StoreCommandTest, BadSetIsRefusedAndWritesNothing) {
         {"Cash", "int", "1.0", "not a 32-bit integer"},
         {"timer", "float", "nan", "not a finite float"},
         {"timer", "float", "inf", "not a finite float"},
-        {"timer", "float", "1e39", "not a finite float"},
-        {"timer", "float", "2.5s", "not a finite float"},
+        {"timer", "float", "1e39", "outside the float range"},
+        {"timer", "float", "-1e-46", "outside the float range"}, // too small to read back
+        {"timer", "float", "1e-40", "outside the float range"},  // subnormal: would read back changed
+        {"timer", "float", "2.5s", "is not a float"},
+        {"timer", "float", "", "is not a float"},
+        {"Cash\x1b[2J", "int", "\x1b[31m", "\"\\x1b[31m\" is not a 32-bit integer"},
         {"PlayerData", "text", "AAEAAAD/////AQAAAAAAAAAPAQAAAAMAAAABAAEBCx==", "not an ownership record"},
         {"PlayerData", "text", "", "not an ownership record (truncated"},
         {"PlayerData", "int", "0", "the ownership record is a text"},

@@ -69,6 +69,11 @@ TEST_F(HelicopterControllerTest, ThrustAxisSetsAndKeepsTheThrustSetting) {
     host->input.setAxisFeed("Jump", -1);
     frames(2);
     EXPECT_FLOAT_EQ(h.hMove.y, 0.1f);
+    // A controller's or the screen's "Jump" button holds the button, not the axis: it thrusts too.
+    host->input.setAxisFeed("Jump", 0);
+    host->input.setButtonFeed("Jump", true);
+    frames(2);
+    EXPECT_FLOAT_EQ(h.hMove.y, 0.9f);
 }
 
 TEST_F(HelicopterControllerTest, LiftFadesWithHeightAndIsZeroAtTheCeiling) {

@@ -8,9 +8,8 @@
 #include "GameManagerScene.h"
 #include "ads/AdsManager.h"
 #include "platform/packages/ads/AdNetworks.h"
+#include "support/ContentFolder.h"
 #include "support/TempDir.h"
-
-#include <fstream>
 
 namespace tf::gmtest {
 
@@ -79,16 +78,11 @@ class OutcomeTest : public GameManagerTest {
 
     /// Writes the content, builds the host and plays `level` of it (first frame run).
     void play(const Json& doc, int level, const char* ads = "fill") {
-        std::filesystem::create_directories(dir.path / "scenes");
-        std::ofstream(dir.path / "project.json") << R"({"scenes": ["scenes/home.json", "scenes/game.json"]})";
-        std::ofstream(dir.path / "scenes/home.json") << R"({"entities": [{"name": "Home"}]})";
-        std::ofstream(dir.path / "scenes/game.json") << doc.dump();
-        std::string error;
-        HostConfig config;
-        config.contentDir = dir.path;
-        config.ads = ads;
-        host = GameHost::create(config, store.get(), error);
-        ASSERT_TRUE(host) << error;
+        host = testsupport::hostOnContent(dir.path, R"({"scenes": ["scenes/home.json", "scenes/game.json"]})",
+                                          {{"scenes/home.json", R"({"entities": [{"name": "Home"}]})"},
+                                           {"scenes/game.json", doc.dump()}},
+                                          store.get(), ads);
+        ASSERT_TRUE(host);
         nets = host->world.system<AdNetworks>();
         store->setInt("currentLevel", level);
         ASSERT_EQ(host->scenes->loadNow(1), "");
