@@ -90,11 +90,11 @@ TEST_F(InterceptorTest, AMissileArmedAfterADelayBouncesOffWhatItTouchesFirst) {
         scene(
             std::string(R"("isExplosionActiveDelay": )") + (c.delayed ? "true" : "false"),
             R"({"name": "Wall", "position": [2, 0, 3], "components": {"BoxCollider": {"size": [4, 4, 0.5]}}})");
-        InterceptMissile* m = onRail(2);
+        const EntityId missile = onRail(2)->entity().id();
         fire();
         run(1); // the boost meets the wall well within 2 s
         EXPECT_EQ(count("Boom"), c.explodes ? 1 : 0);
-        EXPECT_EQ(world().get(m->entity().id()) != nullptr && !m->entity().destroying(), !c.explodes);
+        EXPECT_EQ(world().get(missile) != nullptr, !c.explodes);
     }
 }
 
