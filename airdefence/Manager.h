@@ -7,6 +7,8 @@
 
 namespace tf {
 
+class World;
+
 class Manager : public Component {
   public:
     /// The manager of the running scene: the last one created.
@@ -14,9 +16,13 @@ class Manager : public Component {
     std::vector<EntityRef> Waypoints1; // patrol waypoints
 
     /// The scene's manager, or null when the scene has none (or it was destroyed).
-    static Manager* GetInstance() { return instance.get(); }
+    static Manager* GetInstance();
 
     void awake() override;
+
+  private:
+    // A handle only names a component within its own world.
+    static inline const World* instanceWorld_ = nullptr;
 };
 
 } // namespace tf

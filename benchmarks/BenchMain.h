@@ -5,11 +5,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace tfbench {
+
+/// CPU seconds this thread has run.
+inline double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 struct Ratio {
     std::string name, measured, baseline;
@@ -19,6 +27,40 @@ struct Ratio {
 inline std::vector<Ratio>& ratios() {
     static std::vector<Ratio> r;
     return r;
+}
+
+/// CPU seconds per run of two sides stepped in turn, one step each, within each run: on a
+/// machine shared with other work, load that comes and goes then weighs on both alike.
+/// `makeRun()` builds a fresh pair of scenes for a run and returns a callable that steps side
+/// 0 or 1 by one step.
+struct PairedTimes {
+    std::vector<double> first, second;
+};
+template <class MakeRun> PairedTimes pairedRuns(int runs, int steps, MakeRun makeRun) {
+    PairedTimes t;
+    for (int run = 0; run < runs; ++run) {
+        auto step = makeRun();
+        double a = 0, b = 0;
+        for (int i = 0; i < steps; ++i) {
+            const double t0 = threadSeconds();
+            step(0, i);
+            const double t1 = threadSeconds();
+            step(1, i);
+            const double t2 = threadSeconds();
+            a += t1 - t0;
+            b += t2 - t1;
+        }
+        t.first.push_back(a);
+        t.second.push_back(b);
+    }
+    return t;
+}
+
+/// Reports measured run times as a manual-time benchmark's iterations.
+inline void replayTimes(benchmark::State& state, const std::vector<double>& times) {
+    size_t run = 0;
+    for (auto _ : state)
+        state.SetIterationTime(times[run++ % times.size()]);
 }
 
 /// Declares that benchmark `measured` must take at most `target` times `baseline`.

@@ -73,13 +73,15 @@ TF_COMPONENT(GameManager, Component) {
         .field("transformObject", &G::transformObject)
         .field("maxRobo", &G::maxRobo)
         .field("maxCars", &G::maxCars)
-        .field("maxFly", &G::maxFly);
+        .field("maxFly", &G::maxFly)
+        .check(&G::validateRecords);
     t.op("StartGame", &G::StartGame)
         .op("GameCondition", &G::GameCondition)
         .op("KeyBoxPanelOff", &G::KeyBoxPanelOff)
         .op("setPanle", &G::setPanle)
         .op("GameComplete", &G::GameComplete)
         .op("GameLost", &G::GameLost)
+        .op("PlayerDied", &G::PlayerDied)
         .op("onPAuse", &G::onPAuse)
         .op("GamePause", &G::GamePause)
         .op("onResume", &G::onResume)
@@ -145,6 +147,17 @@ Entity* entryOf(const std::vector<EntityRef>& list, int i, int level, const char
     return e;
 }
 
+// How many entries a level can place: never more than its longer array holds, so a record
+// asking for far more says so once instead of once per missing entry.
+int placeable(int count, const std::vector<EntityRef>& items, const std::vector<EntityRef>& markers, int level,
+              const char* what) {
+    size_t held = std::max(items.size(), markers.size());
+    if (count <= 0 || size_t(count) <= held) return std::max(count, 0);
+    log::warning("GameManager: level ", level, " asks for ", count, " ", what, " but its arrays hold ", held,
+                 "; the rest are skipped");
+    return int(held);
+}
+
 std::string checkArray(int level, int count, const char* what, const std::vector<EntityRef>& list,
                        const char* array) {
     if (count <= 0) return {};
@@ -203,14 +216,14 @@ void GameManager::start() {
     isExtraObject = R.isextraObject;
     if (R.time > 0) isTime = true;
 
-    for (int i = 0; i < maxRobo; ++i) {
+    for (int i = 0, k = placeable(maxRobo, _Robots, R.enemyRobotPosition, n, "robots"); i < k; ++i) {
         Entity* e = entryOf(_Robots, i, n, "_Robots", maxRobo);
         Entity* at = entryOf(R.enemyRobotPosition, i, n, "enemyRobotPosition", maxRobo);
         if (!e || !at) continue;
         e->transform().setPosition(at->transform().position());
         e->setActive(true);
     }
-    for (int i = 0; i < maxCars; ++i) {
+    for (int i = 0, k = placeable(maxCars, _Cars, R.enemyCarPosition, n, "cars"); i < k; ++i) {
         Entity* e = entryOf(_Cars, i, n, "_Cars", maxCars);
         Entity* at = entryOf(R.enemyCarPosition, i, n, "enemyCarPosition", maxCars);
         if (!e || !at) continue;
@@ -228,7 +241,7 @@ void GameManager::start() {
                 if (Entity* e = item.get()) setShown(*e, false);
             return;
         }
-        for (int i = 0; i < wantedCount; ++i) {
+        for (int i = 0, k = placeable(wantedCount, items, markers, n, itemsName); i < k; ++i) {
             Entity* e = entryOf(items, i, n, itemsName, wantedCount);
             Entity* at = entryOf(markers, i, n, markersName, wantedCount);
             if (!e || !at) continue;
@@ -240,7 +253,8 @@ void GameManager::start() {
     placeHidden(isBox, R.box, _Box, "_Box", R.boxPostion, "boxPostion");
 
     if (isExtraObject)
-        for (int i = 0; i < R.extraObject; ++i) {
+        for (int i = 0, k = placeable(R.extraObject, _ExtraObjects, R.extraObjectPosition, n, "extra objects");
+             i < k; ++i) {
             Entity* e = entryOf(_ExtraObjects, i, n, "_ExtraObjects", R.extraObject);
             Entity* at = entryOf(R.extraObjectPosition, i, n, "extraObjectPosition", R.extraObject);
             if (!e || !at) continue;
@@ -268,7 +282,10 @@ void GameManager::writeLabels() {
     std::string robots = std::to_string(gamePlayRobots.size());
     std::string cars = std::to_string(gamePlayAiCars.size());
     std::string flyers = std::to_string(gamePlayAiFly.size());
-    std::string summary = "Still Left\nRobots = " + robots + "\nCars = " + cars + "\nFlying = " + flyers;
+    // Built in a kept buffer: the labels are written every frame and must not allocate.
+    std::string& summary = summaryText_;
+    summary.assign("Still Left\nRobots = ").append(robots).append("\nCars = ").append(cars);
+    summary.append("\nFlying = ").append(flyers);
     setLabel(ingamemissionstatement, summary);
     setLabel(ingamemissionstatement1, summary);
     setLabel(ingamemissionstatement2, summary);
@@ -301,10 +318,7 @@ void GameManager::GameCondition() {
     // The clock goes first: a frame in which time runs out and the last enemy falls is lost.
     maxTime -= world().time().deltaTime();
     if (maxTime < 0) {
-        if (AudioSource* music = backgroundMusic.get()) music->setMute(true);
-        if (AudioSource* sfx = audioSource.get()) sfx->playOneShot(gameLost);
-        callLater("GameLost", 1.5f);
-        winlost = true;
+        lose();
         return;
     }
     if (isKey || isBox) {
@@ -328,6 +342,19 @@ void GameManager::GameCondition() {
     win();
 }
 
+void GameManager::lose() {
+    if (AudioSource* music = backgroundMusic.get()) music->setMute(true);
+    if (AudioSource* sfx = audioSource.get()) sfx->playOneShot(gameLost);
+    callLater("GameLost", 1.5f);
+    winlost = true;
+}
+
+void GameManager::PlayerDied() {
+    // Only a level in play is decided; a death after the decision changes nothing.
+    if (winlost) return;
+    lose();
+}
+
 void GameManager::win() {
     if (AudioSource* music = backgroundMusic.get()) music->setMute(true);
     if (AudioSource* sfx = audioSource.get()) sfx->playOneShot(gameWin);
@@ -341,6 +368,10 @@ void GameManager::KeyBoxPanelOff() {
 
 void GameManager::setPanle(int panel) {
     panelNumber = panel;
+}
+
+std::string GameManager::validateRecords(const GameManager& m) {
+    return m.levels.empty() ? std::string() : validate(m);
 }
 
 std::string GameManager::validate(const GameManager& m) {

@@ -97,6 +97,8 @@ class GameManager : public Component {
     void GameComplete();
     /// Loss: shows the loss panel and freezes the game; the enemy robots left vanish.
     void GameLost();
+    /// The player's robot was destroyed: the level is lost as when the clock runs out.
+    void PlayerDied();
     /// The pause button: silence, then GamePause.
     void onPAuse();
     /// Shows the pause panel and slows time to 0.0001.
@@ -120,6 +122,9 @@ class GameManager : public Component {
     /// The first problem in the authored data (level records and the entity arrays they
     /// index), naming the level and the array; empty when the content can be played.
     static std::string validate(const GameManager& manager);
+    /// The check scenes are loaded with: validate's, except that a controller without level
+    /// records passes (it says so when it starts), so that tool and test scenes can carry one.
+    static std::string validateRecords(const GameManager& manager);
 
     /// Set-up, when the controller first becomes active.
     void start() override;
@@ -130,7 +135,9 @@ class GameManager : public Component {
     void refreshTagLists();
     bool enemiesLeft() const;
     void win();
+    void lose();
     void writeLabels();
+    std::string summaryText_;
     void hideControlPanels();
     /// Time scale 1, the scene load, then the adverts of the way out.
     void leaveTo(int scene, bool interstitial, bool topBanner);

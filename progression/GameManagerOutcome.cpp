@@ -10,11 +10,9 @@
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
+#include "progression/Cash.h"
 #include "progression/GameManager.h"
 #include "progression/SoundManager.h"
-
-#include <cstdint>
-#include <limits>
 
 namespace tf {
 
@@ -24,14 +22,6 @@ constexpr int kWinCash = 500;
 constexpr float kPausedTimeScale = 0.0001f;
 constexpr int kHomeScene = 0;
 constexpr int kLevelScene = 1;
-
-// Read, add, write back; a balance never wraps past the largest integer.
-void payCash(Store& store, int amount) {
-    int64_t sum = int64_t(store.getInt("Cash")) + amount;
-    sum = std::min<int64_t>(sum, std::numeric_limits<int32_t>::max());
-    sum = std::max<int64_t>(sum, std::numeric_limits<int32_t>::min());
-    store.setInt("Cash", int32_t(sum));
-}
 
 void setActive(const EntityRef& ref, bool on) {
     if (Entity* e = ref.get()) e->setActive(on);
@@ -76,7 +66,7 @@ void GameManager::hideControlPanels() {
 void GameManager::GameComplete() {
     Store* store = world().store();
     if (Text* score = scoreLevel.get()) score->text = "500";
-    if (store) payCash(*store, kWinCash);
+    payCash(store, kWinCash);
 
     hideControlPanels();
     setActive(MapCircle, false);

@@ -283,6 +283,14 @@ int AudioEngine::oneShotCount(AudioVoiceId id) const {
     return v ? int(v->oneShots.size()) : 0;
 }
 
+std::vector<AudioClipId> AudioEngine::oneShotClips(AudioVoiceId id) const {
+    std::vector<AudioClipId> out;
+    if (const Voice* v = voice(id))
+        for (const Sound& s : v->oneShots)
+            out.push_back(s.clip);
+    return out;
+}
+
 float AudioEngine::time(AudioVoiceId id) const {
     const Voice* v = voice(id);
     return v && v->playing ? v->main.time : 0.0f;

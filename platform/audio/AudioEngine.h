@@ -101,6 +101,8 @@ class AudioEngine {
     /// Whether the main clip is playing (one-shots are counted apart).
     bool isPlaying(AudioVoiceId v) const;
     int oneShotCount(AudioVoiceId v) const;
+    /// The clips of the one-shots still playing, oldest first.
+    std::vector<AudioClipId> oneShotClips(AudioVoiceId v) const;
     /// Seconds into the main clip (0 when it is not playing).
     float time(AudioVoiceId v) const;
     /// The gain the main clip is heard at: volume, mute, distance and listener together.

@@ -51,6 +51,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     uint32_t hooks = 0;
+    /// The content check (see TypeBuilder::check); empty when the type has none.
+    std::function<std::string(const Component&)> check;
     mutable const TypeInfo* baseCache = nullptr;
 
     /// The registered base class, or null for direct children of Component.
@@ -89,7 +91,10 @@ public:
         f.name = name;
         f.typeName = Codec<F>::name();
         f.read = [member](Component* c, const Json& j, ReadContext& ctx) {
-            return Codec<F>::read(j, static_cast<T*>(c)->*member, ctx);
+            std::string error = Codec<F>::read(j, static_cast<T*>(c)->*member, ctx);
+            // A type that caches what its fields imply hears of writes made after set-up.
+            if constexpr (requires(T& x) { x.fieldWritten(); }) static_cast<T*>(c)->fieldWritten();
+            return error;
         };
         f.write = [member](const Component* c) { return Codec<F>::write(static_cast<const T*>(c)->*member); };
         f.copy = [member](Component* d, const Component* s) {
@@ -98,6 +103,17 @@ public:
         if constexpr (Codec<F>::hasRefs)
             f.visit = [member](Component* c, RefVisitor& v) { Codec<F>::visit(static_cast<T*>(c)->*member, v); };
         t_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// Registers the type's content check: `fn` returns the first problem of a loaded
+    /// component's authored data, or empty text when it can be played. The scene loader runs
+    /// it on every component of this type (and of types derived from it) once the scene's
+    /// references are resolved, and refuses the scene with the problem, naming the entity:
+    ///   TF_COMPONENT(Spawner, Component) { t.field("count", &Spawner::count).check(&Spawner::validate); }
+    ///   static std::string Spawner::validate(const Spawner& s);  // "count is -1", or ""
+    TypeBuilder& check(std::string (*fn)(const T&)) {
+        t_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
         return *this;
     }
 

@@ -64,8 +64,9 @@ public:
     /// are remapped to the copy. The copy's hooks run during the call when it is active.
     Entity* instantiate(const Entity& source, Entity* parent = nullptr);
     Entity* instantiate(const Entity& source, const vec3& position, const quat& rotation, Entity* parent = nullptr);
-    /// A copy like instantiate's that stays held (no hooks) until released or reparented.
-    Entity* copyAsHeld(const Entity& source);
+    /// A copy like instantiate's that stays held (no hooks) until released or reparented;
+    /// `asTemplate` makes the copy a template itself (a template built from another).
+    Entity* copyAsHeld(const Entity& source, bool asTemplate = false);
     void setActive(Entity& e, bool active);
     void setComponentEnabled(Component& c, bool on);
     void setTag(Entity& e, std::string tag);
@@ -87,6 +88,10 @@ public:
     /// First component of type T (or derived) on an active entity.
     template <class T> T* findComponent() const { return static_cast<T*>(findComponent(typeInfoOf<T>())); }
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
+    /// The same into `out` (emptied first), so that a caller asking every frame reuses its
+    /// buffer instead of allocating one.
+    template <class T> void findComponents(std::vector<T*>& out, bool includeInactive = false) const;
+    void findComponents(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive = false) const;
     Component* findComponent(const TypeInfo& type) const;
     std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive = false) const;
     /// Entity by path from a root ("Canvas/Panel/Label"); "#Name/..." looks in templates.
@@ -141,6 +146,11 @@ public:
     /// Runs the end-of-frame destructions now.
     void flushDestroys();
 
+    /// Watched entities (Transform::setWatched) whose pose or layer changed, each once, in the
+    /// order of their first change. The one consumer empties it with clearWatchedChanges.
+    const std::vector<EntityId>& watchedChanges() const { return watchedChanges_; }
+    void clearWatchedChanges();
+
     /// Delivers contact or trigger events to the components of an entity.
     void deliverContact(Entity& e, const Collision& c, bool trigger);
 
@@ -182,6 +192,10 @@ private:
     std::vector<ComponentSlot> components_;
     std::vector<uint32_t> freeComponents_;
     size_t liveEntities_ = 0;
+    friend class Transform;
+    std::vector<EntityId> watchedChanges_;
+    /// Whether findComponents reports the component.
+    bool takesPart(const Component& c, bool includeInactive) const;
     uint64_t order_ = 0;
     std::vector<Entity*> rootList_;
     std::vector<Entity*> heldRoots_;
@@ -208,6 +222,14 @@ private:
     bool rendering_ = false;
     World* previous_ = nullptr;
 };
+
+template <class T> void World::findComponents(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    auto it = byType_.find(&typeInfoOf<T>());
+    if (it == byType_.end()) return;
+    for (auto* c : it->second)
+        if (takesPart(*c, includeInactive)) out.push_back(static_cast<T*>(c));
+}
 
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
     auto found = findComponents(typeInfoOf<T>(), includeInactive);

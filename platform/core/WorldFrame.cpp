@@ -112,21 +112,26 @@ Component* World::findComponent(const TypeInfo& type) const {
     return nullptr;
 }
 
+bool World::takesPart(const Component& c, bool includeInactive) const {
+    if (c.destroyed_ || c.entity_->isTemplate()) return false;
+    if (!includeInactive) return c.entity_->activeInHierarchy_;
+    // Everything under a held root (a scene still loading) takes part in nothing yet.
+    const Entity* root = c.entity_;
+    while (root->transform_.parent_) root = root->transform_.parent_;
+    return !root->held_;
+}
+
+void World::findComponents(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive) const {
+    out.clear();
+    auto it = byType_.find(&type);
+    if (it == byType_.end()) return;
+    for (auto* c : it->second)
+        if (takesPart(*c, includeInactive)) out.push_back(c);
+}
+
 std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
-    auto it = byType_.find(&type);
-    if (it == byType_.end()) return out;
-    for (auto* c : it->second) {
-        if (c->destroyed_ || c->entity_->isTemplate()) continue;
-        if (!includeInactive) {
-            if (c->entity_->activeInHierarchy_) out.push_back(c);
-            continue;
-        }
-        // Everything under a held root (a scene still loading) takes part in nothing yet.
-        const Entity* root = c->entity_;
-        while (root->transform_.parent_) root = root->transform_.parent_;
-        if (!root->held_) out.push_back(c);
-    }
+    findComponents(type, out, includeInactive);
     return out;
 }
 
@@ -229,7 +234,7 @@ Entity* World::instantiate(const Entity& source, Entity* parent) {
     return instantiate(source, t.position(), t.rotation(), nullptr);
 }
 
-Entity* World::copyAsHeld(const Entity& source) {
+Entity* World::copyAsHeld(const Entity& source, bool asTemplate) {
     if (source.dead_) return nullptr;
     std::unordered_map<EntityId, EntityId> emap;
     std::unordered_map<ComponentId, ComponentId> cmap;
@@ -239,7 +244,7 @@ Entity* World::copyAsHeld(const Entity& source) {
     while (!stack.empty()) {
         Entity* x = stack.back();
         stack.pop_back();
-        x->template_ = false;
+        x->template_ = asTemplate;
         x->sceneId_ = currentScene_;
         for (auto* c : x->components_)
             for (auto* f : c->type_->allFields())

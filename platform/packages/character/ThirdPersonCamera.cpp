@@ -13,6 +13,7 @@ namespace tf {
 TF_COMPONENT(ThirdPersonCamera, Component) {
     using C = ThirdPersonCamera;
     t.field("target", &C::target)
+        .field("targetTag", &C::targetTag)
         .field("distance", &C::distance)
         .field("height", &C::height)
         .field("yaw", &C::yaw)
@@ -60,6 +61,13 @@ void ThirdPersonCamera::SnapBehind() {
 }
 
 void ThirdPersonCamera::update() {
+    if (!targetTag.empty() && (!target || !target->activeInHierarchy())) {
+        Entity* found = world().findWithTag(targetTag);
+        if (found && found != target.get()) {
+            target = found;
+            SnapBehind();
+        }
+    }
     float dt = world().time().unscaledDeltaTime();
     if (const Input* in = world().input()) {
         float dx = 0, dy = 0;

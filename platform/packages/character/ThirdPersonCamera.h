@@ -18,6 +18,8 @@ namespace tf {
 class ThirdPersonCamera : public Component {
   public:
     EntityRef target;
+    /// While `target` is empty or inactive, the active entity with this tag is followed.
+    std::string targetTag;
     float distance = 6;
     float height = 1.8f;     // the point looked at, above the target's origin
     float yaw = 0;           // degrees about world up (0 looks along +z)

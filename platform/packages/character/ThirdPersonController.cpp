@@ -195,7 +195,8 @@ void ThirdPersonController::fixedUpdate() {
     if (!rb || !capsule()) return;
     // The controller sets the body's velocity itself; ground friction would only eat into it.
     if (rb->handle() && rb->handle() != slippery_) {
-        if (auto* physics = Physics::system(world())) physics->backend().setFriction(rb->handle(), 0);
+        if (!physics_) physics_ = Physics::system(world());
+        if (physics_) physics_->backend().setFriction(rb->handle(), 0);
         slippery_ = rb->handle();
     }
     float dt = world().time().deltaTime();
@@ -251,7 +252,9 @@ void ThirdPersonController::checkGround(Rigidbody& rb) {
     LayerMask mask = groundLayers;
     int own = entity().layer();
     if (own >= 0 && own < 32) mask.value &= ~(1u << own);
-    auto hit = Physics::raycast(world(), origin, -up, below + groundProbeLength, mask, false);
+    if (!physics_) physics_ = Physics::system(world());
+    if (!physics_) return;
+    auto hit = physics_->raycast(origin, -up, below + groundProbeLength, mask, false);
     groundGap_ = hit ? hit->distance - below : groundProbeLength;
     groundDistance = std::max(groundGap_, 0.0f);
     isGrounded = groundGap_ <= groundMinDistance;
@@ -316,7 +319,19 @@ void ThirdPersonController::locomotion(Rigidbody& rb, float dt) {
         yaw = yawOf(moveWorld_);
         turn = true;
     }
-    if (turn) rb.setRotation(glm::slerp(rb.rotation(), yawRotation(yaw), std::min(1.0f, rotationSpeed * dt)));
+    if (hasFlag(rb.constraints(), BodyConstraints::FreezeRotationY)) {
+        if (turn) rb.setRotation(glm::slerp(rb.rotation(), yawRotation(yaw), std::min(1.0f, rotationSpeed * dt)));
+    } else {
+        // Free to turn about the vertical: turn by the body's own spin, which moves it without
+        // a teleport, and hold it still otherwise (nothing it bumps into sets it spinning).
+        float spin = 0;
+        if (turn && dt > 0) {
+            vec3 f = rb.rotation() * vec3(0, 0, 1);
+            float delta = std::remainder(yaw - yawOf(f), 360.0f);
+            spin = glm::radians(delta) * std::min(1.0f, rotationSpeed * dt) / dt;
+        }
+        rb.setAngularVelocity(vec3(0, spin, 0));
+    }
     if (!isGrounded || isFlying) return;
 
     float speed = inputMagnitude <= 0.5f ? inputMagnitude * 2.0f * walkSpeed

@@ -4,8 +4,9 @@
 // animator's parameters. It reads a CharacterControl record that its driver fills in (the
 // player's ThirdPersonInput, an enemy AI, a test) and never reads devices itself.
 //
-// Needs on its entity: a Rigidbody (rotation frozen: the controller turns the body itself)
-// and a CapsuleCollider whose bottom is the character's feet; optionally an Animator on the
+// Needs on its entity: a Rigidbody with its rotation about x and z frozen (the controller
+// turns it about the vertical by its spin; with every rotation frozen it sets the heading
+// instead) and a CapsuleCollider whose bottom is the character's feet; optionally an Animator on the
 // entity or a child. The entity's own layer is never taken for ground.
 //
 // Per frame (input handling, skipped while lockInput or lockMovement is set): movement,
@@ -39,6 +40,7 @@ namespace tf {
 class Rigidbody;
 class CapsuleCollider;
 class Animator;
+class PhysicsSystem;
 
 class ThirdPersonController : public Component {
   public:
@@ -164,6 +166,7 @@ class ThirdPersonController : public Component {
     float attackTimer_ = 0;
     vec3 moveWorld_{0.0f};
     BodyId slippery_; // the body last given zero friction
+    PhysicsSystem* physics_ = nullptr; // the world's, found on first need
 };
 
 } // namespace tf

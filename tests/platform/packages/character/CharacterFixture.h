@@ -73,7 +73,7 @@ class CharacterScene : public ::testing::Test {
         e->transform().setPosition(at);
         auto* r = e->addComponent<Rigidbody>();
         r->setMass(80);
-        r->setConstraints(BodyConstraints::FreezeRotation);
+        r->setConstraints(BodyConstraints::FreezeRotationX | BodyConstraints::FreezeRotationZ);
         auto* c = e->addComponent<CapsuleCollider>();
         c->setRadius(0.4f);
         c->setHeight(2.0f);
