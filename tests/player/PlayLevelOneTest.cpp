@@ -3,6 +3,7 @@
 #include "app/GameHost.h"
 #include "platform/core/World.h"
 #include "platform/packages/character/ThirdPersonController.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 #include "player/TransformObject.h"
 #include "progression/GameManager.h"
@@ -105,6 +106,26 @@ TEST_F(PlayLevelOne, WalkJumpFlyDriveTakeOffAndComeBack) {
     seconds(3.0f);
     EXPECT_TRUE(body->isGrounded);
     EXPECT_EQ(host->world.findComponent<GameManager>()->panelNumber, 0);
+}
+
+
+TEST_F(PlayLevelOne, AFlyingCarBelowMinusTwentyTurnsBackIntoTheCarOnItsOwn) {
+    seconds(5.5f);
+    tap(Key::Num1);
+    seconds(4.5f);
+    tap(Key::Num2);
+    seconds(2.6f);
+    Entity* flyer = tx->flyBody();
+    ASSERT_TRUE(flyer->activeInHierarchy());
+    // Off the end of the land: the flight model asks for the car every frame it is that low.
+    vec3 p = flyer->transform().position();
+    flyer->getComponent<Rigidbody>()->setPosition(vec3(p.x, -25, p.z));
+    seconds(0.5f);
+    EXPECT_TRUE(tx->hasPendingCall("TransformCarFromFlyingCarAuto"));
+    seconds(1.2f);
+    EXPECT_FALSE(flyer->activeInHierarchy());
+    EXPECT_TRUE(tx->carBody()->activeInHierarchy());
+    EXPECT_EQ(host->world.findComponent<GameManager>()->panelNumber, 1);
 }
 
 } // namespace
