@@ -10,6 +10,7 @@
 #include "platform/core/Presentation.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
+#include "progression/DurableKeys.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -83,6 +84,7 @@ int runApp(int argc, char** argv) {
     if (!dir.ok()) return fail(1, dir.error);
     log::setFile(dir.path / "triform.log", runHeader(o, dir.path));
     std::unique_ptr<Store> store = Store::open(dir.path / "settings.db");
+    store->setDurableKeys(durableKeys());
 
     if (o.storeCommand) {
         auto& a = o.storeArgs;

@@ -12,6 +12,8 @@
 #include "platform/packages/ads/AdNetworks.h"
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/store/Store.h"
+#include "progression/DurableKeys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +42,7 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     world.makeCurrent();
     world.random().setSeed(config.seed);
     world.setStore(store);
+    if (store) store->setDurableKeys(durableKeys());
     world.app().setSystemMemoryMb(config.deviceMemoryMb > 0 ? config.deviceMemoryMb : readSystemMemoryMb());
     std::vector<std::string> quality;
     for (auto& q : project.settings->qualityLevels) quality.push_back(q.name);

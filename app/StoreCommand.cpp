@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/Store.h"
 #include "progression/BinaryFormatterExtensions.h"
+#include "progression/DurableKeys.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,8 +11,6 @@
 
 namespace tf {
 namespace {
-
-constexpr const char* kOwnershipKey = "PlayerData";
 
 std::string lockList(const std::vector<bool>& locks) {
     std::string out;
@@ -124,8 +123,9 @@ int storeSet(Store& store, const std::string& key, const std::string& typeText, 
             return 2;
         }
     }
-    if (store.inMemory()) {
-        err << "store set: the settings file could not be opened (see the log above); nothing was saved\n";
+    if (store.inMemory() || store.readOnly()) {
+        err << "store set: the settings file " << (store.inMemory() ? "could not be opened" : "is read-only")
+            << " (see the log above); nothing was saved\n";
         return 1;
     }
     bool written = *type == StoreType::Int     ? store.setInt(key, intValue)

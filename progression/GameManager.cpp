@@ -73,7 +73,8 @@ TF_COMPONENT(GameManager, Component) {
         .field("transformObject", &G::transformObject)
         .field("maxRobo", &G::maxRobo)
         .field("maxCars", &G::maxCars)
-        .field("maxFly", &G::maxFly);
+        .field("maxFly", &G::maxFly)
+        .check(&G::validateRecords);
     t.op("StartGame", &G::StartGame)
         .op("GameCondition", &G::GameCondition)
         .op("KeyBoxPanelOff", &G::KeyBoxPanelOff)
@@ -146,6 +147,17 @@ Entity* entryOf(const std::vector<EntityRef>& list, int i, int level, const char
     return e;
 }
 
+// How many entries a level can place: never more than its longer array holds, so a record
+// asking for far more says so once instead of once per missing entry.
+int placeable(int count, const std::vector<EntityRef>& items, const std::vector<EntityRef>& markers, int level,
+              const char* what) {
+    size_t held = std::max(items.size(), markers.size());
+    if (count <= 0 || size_t(count) <= held) return std::max(count, 0);
+    log::warning("GameManager: level ", level, " asks for ", count, " ", what, " but its arrays hold ", held,
+                 "; the rest are skipped");
+    return int(held);
+}
+
 std::string checkArray(int level, int count, const char* what, const std::vector<EntityRef>& list,
                        const char* array) {
     if (count <= 0) return {};
@@ -204,14 +216,14 @@ void GameManager::start() {
     isExtraObject = R.isextraObject;
     if (R.time > 0) isTime = true;
 
-    for (int i = 0; i < maxRobo; ++i) {
+    for (int i = 0, k = placeable(maxRobo, _Robots, R.enemyRobotPosition, n, "robots"); i < k; ++i) {
         Entity* e = entryOf(_Robots, i, n, "_Robots", maxRobo);
         Entity* at = entryOf(R.enemyRobotPosition, i, n, "enemyRobotPosition", maxRobo);
         if (!e || !at) continue;
         e->transform().setPosition(at->transform().position());
         e->setActive(true);
     }
-    for (int i = 0; i < maxCars; ++i) {
+    for (int i = 0, k = placeable(maxCars, _Cars, R.enemyCarPosition, n, "cars"); i < k; ++i) {
         Entity* e = entryOf(_Cars, i, n, "_Cars", maxCars);
         Entity* at = entryOf(R.enemyCarPosition, i, n, "enemyCarPosition", maxCars);
         if (!e || !at) continue;
@@ -229,7 +241,7 @@ void GameManager::start() {
                 if (Entity* e = item.get()) setShown(*e, false);
             return;
         }
-        for (int i = 0; i < wantedCount; ++i) {
+        for (int i = 0, k = placeable(wantedCount, items, markers, n, itemsName); i < k; ++i) {
             Entity* e = entryOf(items, i, n, itemsName, wantedCount);
             Entity* at = entryOf(markers, i, n, markersName, wantedCount);
             if (!e || !at) continue;
@@ -241,7 +253,8 @@ void GameManager::start() {
     placeHidden(isBox, R.box, _Box, "_Box", R.boxPostion, "boxPostion");
 
     if (isExtraObject)
-        for (int i = 0; i < R.extraObject; ++i) {
+        for (int i = 0, k = placeable(R.extraObject, _ExtraObjects, R.extraObjectPosition, n, "extra objects");
+             i < k; ++i) {
             Entity* e = entryOf(_ExtraObjects, i, n, "_ExtraObjects", R.extraObject);
             Entity* at = entryOf(R.extraObjectPosition, i, n, "extraObjectPosition", R.extraObject);
             if (!e || !at) continue;
@@ -352,6 +365,10 @@ void GameManager::KeyBoxPanelOff() {
 
 void GameManager::setPanle(int panel) {
     panelNumber = panel;
+}
+
+std::string GameManager::validateRecords(const GameManager& m) {
+    return m.levels.empty() ? std::string() : validate(m);
 }
 
 std::string GameManager::validate(const GameManager& m) {

@@ -122,6 +122,9 @@ class GameManager : public Component {
     /// The first problem in the authored data (level records and the entity arrays they
     /// index), naming the level and the array; empty when the content can be played.
     static std::string validate(const GameManager& manager);
+    /// The check scenes are loaded with: validate's, except that a controller without level
+    /// records passes (it says so when it starts), so that tool and test scenes can carry one.
+    static std::string validateRecords(const GameManager& manager);
 
     /// Set-up, when the controller first becomes active.
     void start() override;

@@ -51,6 +51,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     uint32_t hooks = 0;
+    /// The content check (see TypeBuilder::check); empty when the type has none.
+    std::function<std::string(const Component&)> check;
     mutable const TypeInfo* baseCache = nullptr;
 
     /// The registered base class, or null for direct children of Component.
@@ -98,6 +100,17 @@ public:
         if constexpr (Codec<F>::hasRefs)
             f.visit = [member](Component* c, RefVisitor& v) { Codec<F>::visit(static_cast<T*>(c)->*member, v); };
         t_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// Registers the type's content check: `fn` returns the first problem of a loaded
+    /// component's authored data, or empty text when it can be played. The scene loader runs
+    /// it on every component of this type (and of types derived from it) once the scene's
+    /// references are resolved, and refuses the scene with the problem, naming the entity:
+    ///   TF_COMPONENT(Spawner, Component) { t.field("count", &Spawner::count).check(&Spawner::validate); }
+    ///   static std::string Spawner::validate(const Spawner& s);  // "count is -1", or ""
+    TypeBuilder& check(std::string (*fn)(const T&)) {
+        t_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
         return *this;
     }
 

@@ -1,6 +1,8 @@
 #include "platform/core/SceneLoader.h"
 
+#include "platform/core/ContentFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -15,21 +17,21 @@ bool isEntityKey(const std::string& k) {
 } // namespace
 
 SceneLoader::SceneLoader(World& world, const ProjectSettings& project, std::string fileName)
-    : world_(world), project_(project), file_(std::move(fileName)) {}
+    : world_(world), project_(project), file_(std::move(fileName)), currentFile_(file_) {}
 
 bool SceneLoader::fail(const std::string& where, const std::string& what) {
-    if (error_.empty()) error_ = file_ + ": " + (where.empty() ? "" : where + ": ") + what;
+    if (error_.empty()) error_ = currentFile_ + ": " + (where.empty() ? "" : where + ": ") + what;
     return false;
 }
 
-ReadContext SceneLoader::context(const std::string& where) {
+ReadContext SceneLoader::context(const std::string& where, FieldRead read) {
     ReadContext ctx;
     ctx.layerByName = [this](std::string_view n) { return project_.layerByName(n); };
-    ctx.entityRef = [this, where](EntityId& slot, const std::string& path) {
-        pendingEntities_.push_back({&slot, path, where});
+    ctx.entityRef = [this, where, read](EntityId& slot, const std::string& path) {
+        pendingEntities_.push_back({&slot, path, where, read});
     };
-    ctx.componentRef = [this, where](ComponentId& slot, const TypeInfo& type, const std::string& path) {
-        pendingComponents_.push_back({&slot, &type, path, where});
+    ctx.componentRef = [this, where, read](ComponentId& slot, const TypeInfo& type, const std::string& path) {
+        pendingComponents_.push_back({&slot, &type, path, where, read});
     };
     return ctx;
 }
@@ -40,6 +42,7 @@ SceneBuild SceneLoader::build(const Json& doc) {
         for (auto* r : roots_) world_.discardHeld(*r);
         for (auto& [n, t] : templates_) world_.discardHeld(*t);
         roots_.clear();
+        rootsByName_.clear();
         templates_.clear();
         out.ok = false;
         out.error = error_;
@@ -61,6 +64,9 @@ SceneBuild SceneLoader::build(const Json& doc) {
         }
         out.settings = doc["settings"];
     }
+    // Entities that survived an earlier scene load can be named too.
+    for (auto* r : world_.roots())
+        if (r->persistent()) rootsByName_[r->name()].push_back(r);
     // Templates first: scene entities may be copies of them, and a copy must carry the
     // template's resolved references so that they can be remapped into the copy.
     if (doc.contains("templates")) {
@@ -69,46 +75,105 @@ SceneBuild SceneLoader::build(const Json& doc) {
             fail("templates", "expected an object from template name to entity");
             return discard();
         }
-        for (auto it = ts.begin(); it != ts.end(); ++it) {
-            Entity* t = buildEntity(it.value(), nullptr, "", true, it.key());
-            if (!t) return discard();
-            templates_[it.key()] = t;
-        }
-        if (!resolve()) return discard();
+        sceneTemplates_ = &ts;
+        for (auto it = ts.begin(); it != ts.end(); ++it)
+            if (!templateNamed(it.key(), "templates")) return discard();
     }
     if (!doc.contains("entities") || !doc["entities"].is_array()) {
         fail("", "expected \"entities\": a list of entities");
         return discard();
     }
+    // Later-loaded roots come before persistent ones of the same name.
+    std::unordered_map<std::string, std::vector<Entity*>> persistent;
+    std::swap(persistent, rootsByName_);
     for (auto& e : doc["entities"]) {
-        Entity* root = buildEntity(e, nullptr, "", false, "");
+        Entity* root = buildEntity(e, nullptr, "", false, "", 0);
         if (!root) return discard();
         roots_.push_back(root);
+        rootsByName_[root->name()].push_back(root);
     }
-    if (!resolve()) return discard();
+    for (auto& [name, list] : persistent)
+        for (auto* r : list) rootsByName_[name].push_back(r);
+    if (!resolve() || !runChecks()) return discard();
     out.ok = true;
     for (auto* r : roots_) out.roots.push_back(r->id());
     for (auto& [n, t] : templates_) out.templates.push_back(t->id());
     return out;
 }
 
+Entity* SceneLoader::templateNamed(const std::string& name, const std::string& where) {
+    if (auto t = templates_.find(name); t != templates_.end()) return t->second;
+    if (building_.count(name)) {
+        fail(where, "template '" + name + "' is built from itself");
+        return nullptr;
+    }
+    const Json* source = nullptr;
+    std::optional<Json> shared;
+    std::string file = currentFile_;
+    if (sceneTemplates_ && sceneTemplates_->contains(name)) {
+        source = &(*sceneTemplates_)[name];
+    } else if (!project_.contentDir.empty() && !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+               name != "." && name != "..") {
+        auto path = project_.contentDir / "templates" / (name + ".json");
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            JsonFile f = readJsonFile(path);
+            if (!f.value) {
+                fail(where, "template '" + name + "': " + f.error);
+                return nullptr;
+            }
+            shared = std::move(f.value);
+            source = &*shared;
+            file = path.string();
+        }
+    }
+    if (!source) {
+        fail(where, "no template '" + name + "' (in the scene or in the shared templates)");
+        return nullptr;
+    }
+    // Everything recorded from here on belongs to this template and is resolved before
+    // anything copies it.
+    size_t entityMark = pendingEntities_.size(), componentMark = pendingComponents_.size();
+    std::swap(file, currentFile_);
+    building_.insert(name);
+    Entity* t = buildEntity(*source, nullptr, "", true, name, 0);
+    if (t) templates_[name] = t;
+    bool ok = t && resolve(entityMark, componentMark);
+    building_.erase(name);
+    std::swap(file, currentFile_);
+    return ok ? t : nullptr;
+}
+
 Entity* SceneLoader::buildEntity(const Json& j, Entity* parent, const std::string& parentPath, bool isTemplate,
-                                 const std::string& templateName) {
-    std::string name = isTemplate && !parent ? templateName : "Entity";
+                                 const std::string& templateName, int depth) {
+    const bool templateRoot = isTemplate && !parent;
+    std::string name = templateRoot ? templateName : "Entity";
+    const std::string under = "entity under '" + (parentPath.empty() ? std::string("(scene)") : parentPath) + "'";
     if (!j.is_object()) {
-        fail("entity under '" + (parentPath.empty() ? std::string("(scene)") : parentPath) + "'",
-             std::string("expected an object, got ") + jsonTypeName(j));
+        fail(under, std::string("expected an object, got ") + jsonTypeName(j));
+        return nullptr;
+    }
+    if (depth > kMaxDepth) {
+        fail(under, "children nest deeper than " + std::to_string(kMaxDepth) + " levels");
         return nullptr;
     }
     if (j.contains("name")) {
-        if (!j["name"].is_string() || j["name"].get<std::string>().empty() ||
-            j["name"].get<std::string>().find('/') != std::string::npos) {
-            fail("entity under '" + parentPath + "'", "field 'name': expected a name without '/'");
+        const Json& n = j["name"];
+        if (!n.is_string()) {
+            fail(under, std::string("field 'name': expected text, got ") + jsonTypeName(n));
             return nullptr;
         }
-        if (!(isTemplate && !parent)) name = j["name"].get<std::string>();
+        const auto& s = n.get_ref<const std::string&>();
+        if (s.empty() || s.find('/') != std::string::npos) {
+            fail(under, "field 'name': expected a name without '/', got \"" + s + "\"");
+            return nullptr;
+        }
+        if (!templateRoot) name = s;
     }
-    std::string path = parentPath.empty() ? (isTemplate ? "#" + name : name) : parentPath + "/" + name;
+    auto pathOf = [&](const std::string& n) {
+        return parentPath.empty() ? (isTemplate ? "#" + n : n) : parentPath + "/" + n;
+    };
+    std::string path = pathOf(name);
     std::string where = "entity '" + path + "'";
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!isEntityKey(it.key())) {
@@ -122,15 +187,12 @@ Entity* SceneLoader::buildEntity(const Json& j, Entity* parent, const std::strin
             fail(where, "field 'template': expected a template name");
             return nullptr;
         }
-        auto t = templates_.find(j["template"].get<std::string>());
-        if (t == templates_.end()) {
-            fail(where, "no template '" + j["template"].get<std::string>() + "'");
-            return nullptr;
-        }
-        e = world_.copyAsHeld(*t->second);
-        if (!j.contains("name")) name = t->second->name();
+        Entity* model = templateNamed(j["template"].get<std::string>(), where);
+        if (!model) return nullptr;
+        e = world_.copyAsHeld(*model, templateRoot);
+        if (!j.contains("name") && !templateRoot) name = model->name();
         e->setName(name);
-        path = parentPath.empty() ? name : parentPath + "/" + name;
+        path = pathOf(name);
         where = "entity '" + path + "'";
         if (parent) world_.reparent(*e, parent);
     } else if (parent) {
@@ -138,64 +200,55 @@ Entity* SceneLoader::buildEntity(const Json& j, Entity* parent, const std::strin
     } else {
         e = world_.createHeldRoot(name, isTemplate);
     }
-    if (!applyProps(*e, j, where, true)) {
+    auto refuse = [&]() -> Entity* {
         if (!parent) world_.discardHeld(*e);
         return nullptr;
-    }
+    };
+    if (!applyProps(*e, j, where, true)) return refuse();
     if (j.contains("persistent")) {
         if (!j["persistent"].is_boolean()) {
             fail(where, "field 'persistent': expected true or false");
-            if (!parent) world_.discardHeld(*e);
-            return nullptr;
+            return refuse();
         }
         if (j["persistent"].get<bool>()) {
             if (parent || isTemplate) {
                 fail(where, "field 'persistent': only scene root entities can survive scene loads");
-                if (!parent) world_.discardHeld(*e);
-                return nullptr;
+                return refuse();
             }
             world_.makePersistent(*e);
         }
     }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) {
-            fail(where, "field 'children': expected a list of entities");
-            if (!parent) world_.discardHeld(*e);
-            return nullptr;
-        }
-        for (auto& c : j["children"])
-            if (!buildEntity(c, e, path, isTemplate, templateName)) {
-                if (!parent) world_.discardHeld(*e);
-                return nullptr;
-            }
-    }
-    if (j.contains("overrides")) {
-        const Json& ov = j["overrides"];
-        if (!ov.is_object() || !j.contains("template")) {
-            fail(where, "field 'overrides': expected an object of child paths, on a template copy");
-            if (!parent) world_.discardHeld(*e);
-            return nullptr;
-        }
-        for (auto it = ov.begin(); it != ov.end(); ++it) {
-            Entity* target = e->transform().find(it.key());
-            std::string w = "entity '" + path + "/" + it.key() + "'";
-            if (!target) {
-                fail(where, "field 'overrides': the template has no child '" + it.key() + "'");
-                if (!parent) world_.discardHeld(*e);
-                return nullptr;
-            }
-            if (!it.value().is_object() || !applyProps(*target, it.value(), w, false)) {
-                if (error_.empty()) fail(w, "expected an object of entity fields");
-                if (!parent) world_.discardHeld(*e);
-                return nullptr;
-            }
-        }
-    }
+    if (!buildChildren(*e, j, path, where, isTemplate, templateName, depth)) return refuse();
+    if (!applyOverrides(*e, j, path, where)) return refuse();
     return e;
 }
 
+bool SceneLoader::buildChildren(Entity& e, const Json& j, const std::string& path, const std::string& where,
+                                bool isTemplate, const std::string& templateName, int depth) {
+    if (!j.contains("children")) return true;
+    if (!j["children"].is_array()) return fail(where, "field 'children': expected a list of entities");
+    for (auto& c : j["children"])
+        if (!buildEntity(c, &e, path, isTemplate, templateName, depth + 1)) return false;
+    return true;
+}
+
+bool SceneLoader::applyOverrides(Entity& e, const Json& j, const std::string& path, const std::string& where) {
+    if (!j.contains("overrides")) return true;
+    const Json& ov = j["overrides"];
+    if (!ov.is_object() || !j.contains("template"))
+        return fail(where, "field 'overrides': expected an object of child paths, on a template copy");
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+        Entity* target = e.transform().find(it.key());
+        std::string w = "entity '" + path + "/" + it.key() + "'";
+        if (!target) return fail(where, "field 'overrides': the template has no child '" + it.key() + "'");
+        if (!it.value().is_object()) return fail(w, "expected an object of entity fields");
+        if (!applyProps(*target, it.value(), w, false)) return false;
+    }
+    return true;
+}
+
 bool SceneLoader::applyProps(Entity& e, const Json& j, const std::string& where, bool allowStructure) {
-    ReadContext ctx = context(where);
+    ReadContext ctx = context(where, FieldRead{});
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const Json& v = it.value();
@@ -261,7 +314,9 @@ bool SceneLoader::applyComponents(Entity& e, const Json& comps, const std::strin
             }
             const FieldInfo* field = type->findField(f.key());
             if (!field) return fail(cw, "unknown field '" + f.key() + "'");
-            ReadContext ctx = context(fw);
+            unsigned& reads = fieldReads_[{c, field}];
+            ++reads;
+            ReadContext ctx = context(fw, FieldRead{&reads, reads});
             auto err = field->read(c, f.value(), ctx);
             if (!err.empty()) return fail(fw, err);
         }
@@ -269,7 +324,7 @@ bool SceneLoader::applyComponents(Entity& e, const Json& comps, const std::strin
     return true;
 }
 
-Entity* SceneLoader::findPath(const std::string& path) const {
+Entity* SceneLoader::findPath(const std::string& path) {
     if (path.empty()) return nullptr;
     bool inTemplates = path[0] == '#';
     std::string_view p(path);
@@ -279,34 +334,64 @@ Entity* SceneLoader::findPath(const std::string& path) const {
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
     auto within = [&](Entity* root) -> Entity* { return rest.empty() ? root : root->transform().find(rest); };
     if (inTemplates) {
+        // A reference can name a template nothing has copied yet: build it now.
+        if (!templates_.count(head) && !building_.count(head)) {
+            std::string saved = error_;
+            Entity* t = templateNamed(head, "");
+            if (!t) {
+                error_ = saved; // reported as a missing path by the caller
+                return nullptr;
+            }
+        }
         auto t = templates_.find(head);
         return t == templates_.end() ? nullptr : within(t->second);
     }
-    for (auto* r : roots_)
-        if (r->name() == head)
-            if (Entity* e = within(r)) return e;
-    // Entities that survived an earlier scene load can be named too.
-    for (auto* r : world_.roots())
-        if (r->persistent() && r->name() == head)
+    if (auto it = rootsByName_.find(head); it != rootsByName_.end())
+        for (auto* r : it->second)
             if (Entity* e = within(r)) return e;
     return nullptr;
 }
 
-bool SceneLoader::resolve() {
-    for (auto& p : pendingEntities_) {
+bool SceneLoader::resolve(size_t entityMark, size_t componentMark) {
+    // Take this batch out first: resolving can build a template, which records and resolves
+    // its own references on the same lists.
+    std::vector<PendingEntity> entities(pendingEntities_.begin() + entityMark, pendingEntities_.end());
+    std::vector<PendingComponent> components(pendingComponents_.begin() + componentMark, pendingComponents_.end());
+    pendingEntities_.resize(entityMark);
+    pendingComponents_.resize(componentMark);
+    for (auto& p : entities) {
+        if (p.read.stale()) continue;
         Entity* e = findPath(p.path);
+        if (!error_.empty()) return false;
         if (!e) return fail(p.where, "no entity at path '" + p.path + "'");
         *p.slot = e->id();
     }
-    for (auto& p : pendingComponents_) {
+    for (auto& p : components) {
+        if (p.read.stale()) continue;
         Entity* e = findPath(p.path);
+        if (!error_.empty()) return false;
         if (!e) return fail(p.where, "no entity at path '" + p.path + "'");
         Component* c = e->getComponent(*p.type);
         if (!c) return fail(p.where, "entity '" + p.path + "' has no " + p.type->name + " component");
         *p.slot = c->id();
     }
-    pendingEntities_.clear();
-    pendingComponents_.clear();
+    return true;
+}
+
+bool SceneLoader::runChecks() {
+    std::vector<Entity*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        Entity* e = stack.back();
+        stack.pop_back();
+        for (auto* c : e->components())
+            for (const TypeInfo* t = &c->type(); t; t = t->base()) {
+                if (!t->check) continue;
+                std::string problem = t->check(*c);
+                if (!problem.empty())
+                    return fail("entity '" + e->path() + "': component '" + c->type().name + "'", problem);
+            }
+        for (int i = e->transform().childCount() - 1; i >= 0; --i) stack.push_back(e->transform().child(i));
+    }
     return true;
 }
 

@@ -49,8 +49,9 @@ public:
     /// are remapped to the copy. The copy's hooks run during the call when it is active.
     Entity* instantiate(const Entity& source, Entity* parent = nullptr);
     Entity* instantiate(const Entity& source, const vec3& position, const quat& rotation, Entity* parent = nullptr);
-    /// A copy like instantiate's that stays held (no hooks) until released or reparented.
-    Entity* copyAsHeld(const Entity& source);
+    /// A copy like instantiate's that stays held (no hooks) until released or reparented;
+    /// `asTemplate` makes the copy a template itself (a template built from another).
+    Entity* copyAsHeld(const Entity& source, bool asTemplate = false);
     void setActive(Entity& e, bool active);
     void setComponentEnabled(Component& c, bool on);
     void setTag(Entity& e, std::string tag);

@@ -230,7 +230,7 @@ Entity* World::instantiate(const Entity& source, Entity* parent) {
     return instantiate(source, t.position(), t.rotation(), nullptr);
 }
 
-Entity* World::copyAsHeld(const Entity& source) {
+Entity* World::copyAsHeld(const Entity& source, bool asTemplate) {
     if (source.dead_) return nullptr;
     std::unordered_map<EntityId, EntityId> emap;
     std::unordered_map<ComponentId, ComponentId> cmap;
@@ -240,7 +240,7 @@ Entity* World::copyAsHeld(const Entity& source) {
     while (!stack.empty()) {
         Entity* x = stack.back();
         stack.pop_back();
-        x->template_ = false;
+        x->template_ = asTemplate;
         x->sceneId_ = currentScene_;
         for (auto* c : x->components_)
             for (auto* f : c->type_->allFields())

@@ -10,6 +10,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace tf {
 namespace fs = std::filesystem;
@@ -72,10 +73,6 @@ std::string valueText(sqlite3_stmt* stmt, int col, StoreType type) {
     return {};
 }
 
-bool isMoneyOrOwnership(std::string_view key) {
-    return key == "Cash" || key == "PlayerData";
-}
-
 } // namespace
 
 struct Store::Impl {
@@ -85,6 +82,8 @@ struct Store::Impl {
     mutable std::mutex mutex;
     // Keys already reported as read with the wrong type: bit per requested type.
     mutable std::map<std::string, unsigned, std::less<>> warned;
+    std::set<std::string, std::less<>> durable;
+    bool refusalLogged = false; // a read-only store says so once, not on every write
 
     /// Steps the lookup of `key`; on a hit the row stays current until the caller's reset.
     std::optional<StoreType> lookup(std::string_view key) const {
@@ -96,9 +95,7 @@ struct Store::Impl {
             log::error("settings store: reading \"", key, "\" failed: ", sqlite3_errmsg(db.db));
             return std::nullopt;
         }
-        auto type = parseStoreType(columnText(db.select, 0));
-        if (!type) log::warning("settings store: \"", key, "\" has an unknown type; reading it as absent");
-        return type;
+        return parseStoreType(columnText(db.select, 0)); // rows of no known type never match
     }
 
     void wrongType(std::string_view key, StoreType stored, StoreType asked, const char* given) const {
@@ -125,10 +122,17 @@ struct Store::Impl {
             log::error("settings store: cannot write \"", key, "\": the store is not open");
             return false;
         }
+        if (db.readOnly) {
+            if (!refusalLogged)
+                log::error("settings store: cannot save \"", key, "\": ", file.string(),
+                           " is read-only this run (further refused writes are not logged)");
+            refusalLogged = true;
+            return false;
+        }
         bindText(db.upsert, 1, key);
         sqlite3_bind_text(db.upsert, 2, storeTypeName(type), -1, SQLITE_STATIC);
         // Money and ownership must survive a power cut too: their commit waits for the disk.
-        bool full = isMoneyOrOwnership(key);
+        bool full = durable.count(key) > 0;
         if (full) exec("PRAGMA synchronous = FULL");
         int rc = sqlite3_step(db.upsert);
         if (rc != SQLITE_DONE)
@@ -258,8 +262,16 @@ std::vector<StoreEntry> Store::list() const {
     return out;
 }
 
+void Store::setDurableKeys(const std::vector<std::string>& keys) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->durable = {keys.begin(), keys.end()};
+}
+
 bool Store::inMemory() const {
     return impl_->memory;
+}
+bool Store::readOnly() const {
+    return impl_->db.readOnly;
 }
 const fs::path& Store::file() const {
     return impl_->file;

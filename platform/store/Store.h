@@ -1,11 +1,13 @@
 #pragma once
 // The settings store: integers, floats and texts by key, kept in one database file.
 //
-// Every write is its own transaction, committed before the setter returns; "Cash" and
-// "PlayerData" (money and ownership) are also synced to the disk before it returns, other
-// keys are safe from a crash of the game but may be lost to a power cut. A file that cannot
-// be read as a store is moved aside (never deleted) and a fresh store is started. Nothing here
-// throws; failures are logged.
+// Every write is its own transaction, committed before the setter returns; the keys the game
+// declares durable (money, ownership) are also synced to the disk before it returns, other
+// keys are safe from a crash of the game but may be lost to a power cut. A damaged file is
+// moved aside (never deleted) and a fresh store is started; a file that cannot be written for
+// another reason (permissions, a read-only folder) is never moved: it is read as it is and
+// every write is refused. A row whose value does not fit its type reads as absent. Nothing
+// here throws; failures are logged.
 //
 // Reading a key stored with another type gives the absent value of the requested type (0,
 // 0.0 or the empty text) and one warning naming the key and both types; further reads of
@@ -62,8 +64,14 @@ class Store {
     /// Every key, sorted by key.
     std::vector<StoreEntry> list() const;
 
+    /// Writes of these keys wait for the disk as well (declared by the game at start-up;
+    /// replaces any earlier list).
+    void setDurableKeys(const std::vector<std::string>& keys);
+
     /// True when nothing written will outlive the process.
     bool inMemory() const;
+    /// True when the file could only be opened for reading: every write is refused.
+    bool readOnly() const;
     /// The database file (empty for an in-memory store).
     const std::filesystem::path& file() const;
 

@@ -111,6 +111,18 @@ TEST_F(AppRun, TheLogStartsEachRunWithAHeaderAndStampsEveryLine) {
     EXPECT_NE(lines.back().find("options: store list --data-dir"), std::string::npos) << lines.back();
 }
 
+TEST_F(AppRun, StoreCommandsLogAMoveAside) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "settings.db") << std::string(3000, 'z');
+    EXPECT_EQ(run({"store", "list", "--data-dir", dir.string()}), 0);
+    std::ifstream in(dir / "triform.log");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("[warning] settings store: " + (dir / "settings.db").string() + " cannot be used"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("moved it aside to"), std::string::npos) << text;
+}
+
 TEST_F(AppRun, AMalformedInputFileIsQuotedWithItsControlCharactersEscaped) {
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << "frame 1 key \x1b[2J\x1b]0;title\x07 down\n";

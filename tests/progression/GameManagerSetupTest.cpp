@@ -117,7 +117,7 @@ TEST_F(GameManagerTest, NoLevelRecordsIsReportedAndTheSceneRunsOn) {
     EXPECT_FALSE(gm->hasPendingCall());
 }
 
-TEST_F(GameManagerTest, ValidateNamesTheLevelAndTheShortArray) {
+TEST_F(GameManagerTest, LoadRefusesRecordsThatDoNotFitTheirArrays) {
     struct Case {
         const char* name;
         void (*edit)(Json& doc);
@@ -171,6 +171,8 @@ TEST_F(GameManagerTest, ValidateNamesTheLevelAndTheShortArray) {
          },
          {"level 1", "entry 1 of _Robots", "empty"}},
         {"no time", [](Json& d) { levelsOf(d)[1]["time"] = 0; }, {"level 2", "time"}},
+        {"two billion robots", [](Json& d) { levelsOf(d)[0]["robots"] = 2000000000; },
+         {"level 1", "2000000000 robots", "_Robots holds 4"}},
         {"box without its first child",
          [](Json& d) { d["entities"][4]["children"][1].erase("children"); },
          {"_Box", "Boxes/B1", "child"}},
@@ -179,21 +181,24 @@ TEST_F(GameManagerTest, ValidateNamesTheLevelAndTheShortArray) {
         SCOPED_TRACE(c.name);
         Json doc = sceneWith({LevelSpec{.robots = 1}, LevelSpec{.robots = 1}});
         c.edit(doc);
-        load(doc, 1, false);
-        std::string problem = GameManager::validate(*gm);
+        std::string problem = host->scenes->loadDocument(doc, "level_test.json", 1);
         if (c.expect.empty()) {
             EXPECT_EQ(problem, "");
+            continue;
         }
+        EXPECT_NE(problem.find("level_test.json: entity 'Game': component 'GameManager': "), std::string::npos)
+            << problem;
         for (auto& part : c.expect)
             EXPECT_NE(problem.find(part), std::string::npos) << problem;
     }
 }
 
 TEST_F(GameManagerTest, ShortArraysAreSkippedAtRunTimeWithALogLine) {
-    Json doc = sceneWith({LevelSpec{.robots = 1}, LevelSpec{.robots = 3, .key = 2, .iskey = true}});
-    managerOf(doc)["_Robots"] = Json::array({"Robots/R0", "Robots/R1"});
-    managerOf(doc)["levels"][1]["keyPosition"] = Json::array({"Level2/Key0"});
-    load(doc, 2);
+    // The load refuses such records; code can still shorten the arrays before the set-up.
+    load(sceneWith({LevelSpec{.robots = 1}, LevelSpec{.robots = 3, .key = 2, .iskey = true}}), 2, false);
+    gm->_Robots.resize(2);
+    gm->levels[1].keyPosition.resize(1);
+    frame();
 
     EXPECT_TRUE(find("Robots/R0")->activeFlag());
     EXPECT_TRUE(find("Robots/R1")->activeFlag());
@@ -209,6 +214,16 @@ TEST_F(GameManagerTest, ShortArraysAreSkippedAtRunTimeWithALogLine) {
     frame(30);
     EXPECT_EQ(gm->gamePlayRobots.size(), 2u);
     EXPECT_EQ(label("robos").text, "2");
+}
+
+TEST_F(GameManagerTest, AHugeCountAtRunTimeWarnsOncePerArray) {
+    load(sceneWith({LevelSpec{.robots = 1}}), 1, false);
+    gm->levels[0].robots = 2000000000;
+    frame();
+    EXPECT_EQ(log.count("2000000000 robots"), 1);
+    EXPECT_LE(log.countAtLeast(LogLevel::Warning), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(find("Robots/R" + std::to_string(i))->activeFlag()) << i;
 }
 
 } // namespace

@@ -102,12 +102,6 @@ const BadFile kBadFiles[] = {
          sqlite3_close(db);
          ASSERT_TRUE(fs::exists(f.string() + "-wal"));
      }},
-    {"value not of its type",
-     [](const fs::path& f) {
-         rawSql(f,
-                "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-                "WITHOUT ROWID; INSERT INTO settings VALUES ('Cash', 'int', 'lots')");
-     }},
     {"with a write-ahead log",
      [](const fs::path& f) {
          writeBytes(f, std::string(600, '#'));
@@ -166,18 +160,41 @@ class StoreFileCases : public testing::Test {
     fs::path file = dir.path / "settings.db";
 };
 
-TEST_F(StoreFileCases, FolderInPlaceOfTheFileIsMovedAsideWhole) {
+TEST_F(StoreFileCases, FolderInPlaceOfTheFileIsRefusedAndLeftAlone) {
     fs::create_directory(file);
     writeBytes(file / "keep.txt", "mine");
     LogCapture log;
     auto store = Store::open(file);
-    ASSERT_FALSE(store->inMemory());
-    EXPECT_TRUE(fs::is_regular_file(file));
-    auto aside = asideFiles(dir.path);
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readBytes(aside[0] / "keep.txt"), "mine");
+    EXPECT_TRUE(store->inMemory());
+    EXPECT_EQ(readBytes(file / "keep.txt"), "mine");
+    EXPECT_TRUE(asideFiles(dir.path).empty());
     EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.contains("it is a folder"));
+    EXPECT_EQ(log.count(file.string() + " is a folder, not a settings file"), 1);
+}
+
+TEST_F(StoreFileCases, ARowThatDoesNotFitItsTypeReadsAsAbsentAndTheFileIsKept) {
+    {
+        auto store = Store::open(file);
+        store->setInt("lives", 3);
+        store->setString("PlayerData", "abc");
+    }
+    rawSql(file, "INSERT INTO settings VALUES ('Cash', 'int', 'lots'), ('Music', 'bool', 1)");
+    LogCapture log;
+    auto store = Store::open(file);
+    EXPECT_TRUE(asideFiles(dir.path).empty());
+    EXPECT_EQ(store->getInt("lives"), 3);
+    EXPECT_EQ(store->getString("PlayerData"), "abc");
+    for (int i = 0; i < 50; ++i) { // read every frame: still one warning each
+        EXPECT_EQ(store->getInt("Cash"), 0);
+        EXPECT_EQ(store->getFloat("Music"), 0.0f);
+    }
+    EXPECT_FALSE(store->hasKey("Cash"));
+    EXPECT_EQ(store->list().size(), 2u);
+    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 2);
+    EXPECT_EQ(log.count("\"Cash\" is marked \"int\" but holds a value of type text"), 1);
+    EXPECT_EQ(log.count("\"Music\" is marked \"bool\""), 1);
+    ASSERT_TRUE(store->setInt("Cash", 20));
+    EXPECT_EQ(store->getInt("Cash"), 20);
 }
 
 TEST_F(StoreFileCases, SecondCorruptFileGetsItsOwnName) {

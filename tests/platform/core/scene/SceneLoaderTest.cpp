@@ -2,6 +2,7 @@
 #include "platform/core/ContentFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,134 @@ TEST(ContentFile, MalformedJsonNamesLineAndColumn) {
     EXPECT_NE(f.error.find("bad.json: line 2, column"), std::string::npos) << f.error;
     auto missing = readJsonFile("/nonexistent/scene.json");
     EXPECT_NE(missing.error.find("no such file"), std::string::npos);
+}
+
+// A component whose content check refuses a negative value.
+struct Checked : Component {
+    int value = 0;
+    static std::string validate(const Checked& c) {
+        return c.value < 0 ? "value is " + std::to_string(c.value) : std::string();
+    }
+};
+struct CheckedChild : Checked {};
+TF_COMPONENT(Checked, Component) { t.field("value", &Checked::value).check(&Checked::validate); }
+TF_COMPONENT(CheckedChild, Checked) {}
+
+TEST_F(SceneFixture, ContentChecksRunAfterReferencesResolveAndNameTheEntity) {
+    EXPECT_EQ(load(R"({"entities": [{"name": "A", "components": {"Checked": {"value": 2}}}]})"), "");
+    EXPECT_EQ(load(R"({"entities": [{"name": "A", "children": [{"name": "B",
+                 "components": {"CheckedChild": {"value": -3}}}]}]})"),
+              "scene.json: entity 'A/B': component 'CheckedChild': value is -3")
+        << "a base class's check runs on derived types";
+    // Templates are models: only the scene's own entities are checked.
+    EXPECT_EQ(load(R"({"templates": {"T": {"components": {"Checked": {"value": -1}}}},
+                      "entities": [{"name": "A", "template": "T", "components": {"Checked": {"value": 1}}}]})"),
+              "");
+}
+
+TEST_F(SceneFixture, OverridingOneListTwiceKeepsTheLastValue) {
+    // "C" and "C/" name the same child: the second read replaces the list the first one
+    // recorded references into.
+    auto err = load(R"({
+      "templates": {"T": {"children": [{"name": "C", "components": {"Holder": {}}}]}},
+      "entities": [
+        {"name": "X"}, {"name": "Y"},
+        {"name": "A", "template": "T", "overrides": {
+          "C": {"components": {"Holder": {"list": ["X", "X", "X", "X"], "records": [{"marker": "X"}]}}},
+          "C/": {"components": {"Holder": {"list": ["Y"], "records": [{"marker": "Y"}, {"marker": "Y"}]}}}}}
+      ]})");
+    ASSERT_EQ(err, "");
+    auto* h = world.findByPath("A/C")->getComponent<Holder>();
+    Entity* y = world.findByPath("Y");
+    ASSERT_EQ(h->list.size(), 1u);
+    EXPECT_EQ(h->list[0].get(), y);
+    ASSERT_EQ(h->records.size(), 2u);
+    EXPECT_EQ(h->records[1].marker.get(), y);
+}
+
+struct SharedTemplates : SceneFixture {
+    testsupport::TempDir dir;
+    void SetUp() override {
+        ProjectSettings p = testProject();
+        p.contentDir = dir.path;
+        auto sm = std::make_unique<SceneManager>(world, p);
+        scenes = sm.get();
+        world.addSystem(std::move(sm));
+        std::filesystem::create_directories(dir.path / "templates");
+    }
+    void write(const std::string& name, const char* text) {
+        std::ofstream(dir.path / "templates" / (name + ".json")) << text;
+    }
+};
+
+TEST_F(SharedTemplates, SceneTemplatesComeFirstThenTheSharedFolder) {
+    write("Shell", R"(// a shared model
+      {"tag": "Enemy", "components": {"Holder": {"number": 3, "target": "#Shell/Core", "peer": "#Shell"}},
+       "children": [{"name": "Core", "components": {"Other": {"value": 9}}}]})");
+    write("Local", R"({"components": {"Other": {"value": 1}}})");
+    auto err = load(R"({
+      "templates": {"Local": {"components": {"Other": {"value": 2}}}},
+      "entities": [
+        {"name": "A", "template": "Shell", "components": {"Holder": {"speed": 4}},
+         "overrides": {"Core": {"components": {"Other": {"value": 5}}}}},
+        {"name": "B", "template": "Local"},
+        {"name": "C", "components": {"Holder": {"target": "#Shell/Core"}}}
+      ]})");
+    ASSERT_EQ(err, "");
+    auto* h = world.findByPath("A")->getComponent<Holder>();
+    EXPECT_EQ(h->number, 3);
+    EXPECT_FLOAT_EQ(h->speed, 4);
+    EXPECT_EQ(h->target.get(), world.findByPath("A/Core"));
+    EXPECT_EQ(h->peer.get(), h);
+    EXPECT_EQ(world.findByPath("A/Core")->getComponent<Other>()->value, 5);
+    EXPECT_EQ(world.findByPath("B")->getComponent<Other>()->value, 2) << "the scene's own template wins";
+    EXPECT_EQ(world.findByPath("C")->getComponent<Holder>()->target.get(), world.findByPath("#Shell/Core"));
+}
+
+TEST_F(SharedTemplates, ATemplateBuiltFromAnotherKeepsItsOwnReferences) {
+    write("Base", R"({"components": {"Holder": {"target": "#Base/Part"}}, "children": [{"name": "Part"}]})");
+    // Listed before the template it is built from, and referring to parts of both.
+    auto err = load(R"({
+      "templates": {
+        "Derived": {"template": "Base", "components": {"Holder": {"peer": "#Derived"}},
+                    "children": [{"name": "Extra", "components": {"Holder": {"target": "#Derived/Part"}}}]},
+        "Again": {"template": "Derived"}
+      },
+      "entities": [{"name": "D", "template": "Derived"}, {"name": "G", "template": "Again"}]})");
+    ASSERT_EQ(err, "");
+    for (const char* root : {"#Derived", "D", "G"}) {
+        SCOPED_TRACE(root);
+        std::string r = root;
+        Entity* e = world.findByPath(r);
+        ASSERT_TRUE(e);
+        auto* h = e->getComponent<Holder>();
+        EXPECT_EQ(h->target.get(), world.findByPath(r + "/Part"));
+        EXPECT_EQ(h->peer.get(), h);
+        EXPECT_EQ(world.findByPath(r + "/Extra")->getComponent<Holder>()->target.get(), world.findByPath(r + "/Part"));
+    }
+    EXPECT_FALSE(world.findByPath("#Derived")->activeInHierarchy()) << "a template built from another stays a model";
+}
+
+TEST_F(SharedTemplates, BadSharedTemplatesAreRefusedNamingTheirFile) {
+    write("Broken", "{\"components\": ");
+    write("Wrong", R"({"components": {"Holder": {"number": "x"}}})");
+    write("Loop", R"({"template": "Loop"})");
+    struct Case {
+        const char* scene;
+        const char* expected;
+    } cases[] = {
+        {R"({"entities": [{"name": "A", "template": "Broken"}]})", "template 'Broken': "},
+        {R"({"entities": [{"name": "A", "template": "Wrong"}]})", "Wrong.json: entity '#Wrong': component 'Holder'"},
+        {R"({"entities": [{"name": "A", "template": "Loop"}]})", "template 'Loop' is built from itself"},
+        {R"({"entities": [{"name": "A", "template": "../templates/Wrong"}]})", "no template '../templates/Wrong'"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"target": "#Nowhere/X"}}}]})",
+         "no entity at path '#Nowhere/X'"},
+    };
+    for (auto& c : cases) {
+        std::string err = load(c.scene);
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_EQ(world.entityCount(), 0u) << c.scene;
+    }
 }
 
 TEST_F(SceneFixture, LoadsApplyAfterTheFrameAndPersistentEntitiesStay) {
