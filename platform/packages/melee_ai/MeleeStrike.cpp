@@ -1,6 +1,7 @@
 #include "platform/packages/melee_ai/MeleeStrike.h"
 
 #include "platform/core/Entity.h"
+#include "platform/core/Hierarchy.h"
 #include "platform/core/World.h"
 #include "platform/packages/ballistics/BulletHitReceiver.h"
 #include "platform/physics/Collider.h"
@@ -9,17 +10,6 @@
 #include <algorithm>
 
 namespace tf {
-
-Entity* rootOf(Entity* e) {
-    while (e && e->transform().parent()) e = e->transform().parent();
-    return e;
-}
-
-bool isWithin(const Entity* e, const Entity* ancestor) {
-    for (; e; e = e->transform().parent())
-        if (e == ancestor) return true;
-    return false;
-}
 
 namespace {
 

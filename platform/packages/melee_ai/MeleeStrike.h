@@ -4,6 +4,7 @@
 // damage and force along its direction. Each struck hierarchy takes the blow once, on the
 // receiver nearest the blow's centre; the striker's own hierarchy is never struck.
 #include "platform/core/Handle.h"
+#include "platform/core/Hierarchy.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Math.h"
 
@@ -37,10 +38,5 @@ std::vector<MeleeTarget> meleeTargets(World& world, const MeleeBlow& blow, const
 
 /// Lands the blow on meleeTargets(); returns how many receivers took it.
 int meleeStrike(World& world, const MeleeBlow& blow, const Entity* striker);
-
-/// The top of `e`'s hierarchy.
-Entity* rootOf(Entity* e);
-/// True when `e` is `ancestor` or below it.
-bool isWithin(const Entity* e, const Entity* ancestor);
 
 } // namespace tf
