@@ -30,6 +30,18 @@ fs::path defaultContentDir() {
     return fs::path(TRIFORM_SOURCE_DIR) / "content";
 }
 
+std::vector<fs::path> shippedNavDirectories() {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) return out;
+    const fs::path dir = exe.parent_path();
+    // The build folder (the executable's or, for the tests, its parent) and an install.
+    for (fs::path p : {dir / "nav", dir.parent_path() / "nav", dir.parent_path() / "share" / "triform" / "nav"})
+        if (fs::is_directory(p, ec)) out.push_back(p);
+    return out;
+}
+
 std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* store, std::string& error) {
     fs::path content = config.contentDir.empty() ? defaultContentDir() : config.contentDir;
     ProjectLoad project = loadProjectSettings(content / "project.json");
@@ -72,7 +84,9 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     // Frame step 3: the physics step after each fixed update.
     world.addSystem(std::make_unique<PhysicsSystem>(world, *project.settings));
     // Frame step 6 runs the agents before the animators and the audio.
-    world.addSystem(std::make_unique<NavigationSystem>(config.dataDir));
+    auto nav = std::make_unique<NavigationSystem>(config.dataDir);
+    nav->setShippedDirectories(shippedNavDirectories());
+    world.addSystem(std::move(nav));
 
     auto anim = std::make_unique<AnimationSystem>();
     fs::path controllers = content / "anim" / "controllers.json";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tf {
 
@@ -45,5 +46,9 @@ private:
 /// The content folder shipped with the game: beside the executable's build folder, else
 /// the source tree's.
 std::filesystem::path defaultContentDir();
+
+/// The folders of navigation meshes baked with the game that exist: `nav` beside the
+/// executable or one folder up (the build folder), and an install's share/triform/nav.
+std::vector<std::filesystem::path> shippedNavDirectories();
 
 } // namespace tf

@@ -1,6 +1,7 @@
 // Navigation costs against Recast/Detour used directly on the same mesh:
 //  nav_crowd: 50 agents plus 10 path queries per tick through NavCrowd and NavMesh against
 //             raw dtCrowd updates and dtNavMeshQuery path queries;
+//  nav_walkers_48_vs_12: 48 walkers for a quarter of the ticks of 12 (linear cost is 1.0);
 //  nav_bake:  NavMesh::bake with the caches off against the Recast pipeline written out here.
 #include "BenchMain.h"
 
@@ -222,6 +223,7 @@ void BM_RawCrowd(benchmark::State& state) {
     ap.separationWeight = 2.f;
     ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                      DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    ap.obstacleAvoidanceType = 1;
     auto target = [&](dtCrowd* crowd, int idx, const vec3& pos) {
         dtPolyRef ref = 0;
         float pt[3];
@@ -235,6 +237,12 @@ void BM_RawCrowd(benchmark::State& state) {
         state.PauseTiming();
         dtCrowd* crowd = dtAllocCrowd();
         crowd->init(128, 1.f, raw.mesh);
+        // The sampling NavCrowd's normal avoidance uses (a direct user would tune it too).
+        dtObstacleAvoidanceParams op = *crowd->getObstacleAvoidanceParams(1);
+        op.adaptiveDivs = 5;
+        op.adaptiveRings = 2;
+        op.adaptiveDepth = 2;
+        crowd->setObstacleAvoidanceParams(1, &op);
         for (int i = 0; i < kAgents; ++i) {
             dtPolyRef ref = 0;
             float pt[3];
@@ -266,6 +274,34 @@ void BM_RawCrowd(benchmark::State& state) {
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(sink);
+}
+
+// ---- nav_walkers: 48 walkers in a crowd for 60 ticks against 12 for 240 ----
+// The same agent-ticks in a denser crowd: avoidance should cost about linearly in walkers.
+void BM_Walkers(benchmark::State& state) {
+    tf::log::setLevel(tf::LogLevel::Warning);
+    const tf::NavMesh mesh = bakedLevel();
+    const int agents = int(state.range(0));
+    const int ticks = 2880 / agents;
+    const auto& p = spots();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto crowd = std::make_unique<tf::NavCrowd>(mesh, 128);
+        std::vector<tf::NavAgentId> ids;
+        // Walkers start in a 20 m square and cross it, so they meet.
+        for (int i = 0; i < agents; ++i) {
+            const vec3 from = p[size_t(i)] * 0.25f, to = -from;
+            ids.push_back(crowd->add(from));
+            crowd->setDestination(ids.back(), to);
+        }
+        state.ResumeTiming();
+        for (int t = 0; t < ticks; ++t)
+            crowd->update(kDt);
+        benchmark::DoNotOptimize(crowd->position(ids[0]).x);
+        state.PauseTiming();
+        crowd.reset();
+        state.ResumeTiming();
+    }
 }
 
 // ---- nav_bake ----
@@ -300,6 +336,8 @@ void configure(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_NavCrowd)->Apply(configure);
 BENCHMARK(BM_RawCrowd)->Apply(configure);
+BENCHMARK(BM_Walkers)->Arg(48)->Apply(configure);
+BENCHMARK(BM_Walkers)->Arg(12)->Apply(configure);
 BENCHMARK(BM_NavBake)->Apply(configure);
 BENCHMARK(BM_RawBake)->Apply(configure);
 
@@ -308,6 +346,8 @@ std::string fastestRun(const char* name) {
     return std::string(name) + "/min_time:0.100/repeats:15_min";
 }
 bool crowdRatio = tfbench::addRatio("nav_crowd", fastestRun("BM_NavCrowd"), fastestRun("BM_RawCrowd"), 1.1);
+bool walkersRatio = tfbench::addRatio("nav_walkers_48_vs_12", "BM_Walkers/48/min_time:0.100/repeats:15_min",
+                                      "BM_Walkers/12/min_time:0.100/repeats:15_min", 1.5);
 bool bakeRatio = tfbench::addRatio("nav_bake", fastestRun("BM_NavBake"), fastestRun("BM_RawBake"), 2.0);
 
 } // namespace

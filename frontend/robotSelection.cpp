@@ -26,7 +26,8 @@ TF_COMPONENT(robotSelection, Component) {
         .field("priceText", &R::priceText)
         .field("cashText", &R::cashText)
         .field("Cash", &R::Cash)
-        .field("currentRobo", &R::currentRobo);
+        .field("currentRobo", &R::currentRobo)
+        .check(&R::validate);
     t.op("SpawnRobo", &R::SpawnRobo)
         .op("RobotLockUpdate", &R::RobotLockUpdate)
         .op("SelectRobot", &R::SelectRobot)
@@ -57,8 +58,11 @@ std::string robotSelection::validate(const robotSelection& g) {
     if (g.locks.size() != n)
         return "robotSelection: locks holds " + std::to_string(g.locks.size()) + " entries for " +
                std::to_string(n) + " robots";
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
+        if (!g.nRobots[i]) return "robotSelection: nRobots entry " + std::to_string(i) + " is empty";
+        if (!g.nRobotLocks[i]) return "robotSelection: nRobotLocks entry " + std::to_string(i) + " is empty";
         if (g.robotPrices[i] < 0) return "robotSelection: robot " + std::to_string(i) + " has a negative price";
+    }
     return {};
 }
 

@@ -282,7 +282,10 @@ void GameManager::writeLabels() {
     std::string robots = std::to_string(gamePlayRobots.size());
     std::string cars = std::to_string(gamePlayAiCars.size());
     std::string flyers = std::to_string(gamePlayAiFly.size());
-    std::string summary = "Still Left\nRobots = " + robots + "\nCars = " + cars + "\nFlying = " + flyers;
+    // Built in a kept buffer: the labels are written every frame and must not allocate.
+    std::string& summary = summaryText_;
+    summary.assign("Still Left\nRobots = ").append(robots).append("\nCars = ").append(cars);
+    summary.append("\nFlying = ").append(flyers);
     setLabel(ingamemissionstatement, summary);
     setLabel(ingamemissionstatement1, summary);
     setLabel(ingamemissionstatement2, summary);

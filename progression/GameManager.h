@@ -137,6 +137,7 @@ class GameManager : public Component {
     void win();
     void lose();
     void writeLabels();
+    std::string summaryText_;
     void hideControlPanels();
     /// Time scale 1, the scene load, then the adverts of the way out.
     void leaveTo(int scene, bool interstitial, bool topBanner);

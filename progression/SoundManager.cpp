@@ -23,11 +23,14 @@ void SoundManager::update() {
 
 void SoundManager::refresh() {
     // Every source and listener on an active entity, enabled or not.
+    // Through kept buffers: this runs every frame and must not allocate.
+    world().findComponents(foundSources_);
     audioSources.clear();
-    for (AudioSource* s : world().findComponents<AudioSource>())
+    for (AudioSource* s : foundSources_)
         audioSources.emplace_back(s);
+    world().findComponents(foundListeners_);
     audioListener.clear();
-    for (AudioListener* l : world().findComponents<AudioListener>())
+    for (AudioListener* l : foundListeners_)
         audioListener.emplace_back(l);
 }
 

@@ -26,6 +26,8 @@ class SoundManager : public Component {
   private:
     void refresh();
     static SoundManager* _instance;
+    std::vector<AudioSource*> foundSources_;
+    std::vector<AudioListener*> foundListeners_;
 };
 
 } // namespace tf

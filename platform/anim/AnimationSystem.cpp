@@ -7,9 +7,11 @@
 namespace tf {
 
 void AnimationSystem::animate(World& world, float dt) {
-    for (Animator* a : world.findComponents<Animator>())
+    world.findComponents(animators_);
+    for (Animator* a : animators_)
         if (a->enabled()) a->advance(dt);
-    for (ParticleSystem* p : world.findComponents<ParticleSystem>())
+    world.findComponents(particles_);
+    for (ParticleSystem* p : particles_)
         p->simulate(dt);
 }
 

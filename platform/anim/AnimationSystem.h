@@ -8,8 +8,12 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace tf {
+
+class Animator;
+class ParticleSystem;
 
 class AnimationSystem : public WorldSystem {
   public:
@@ -27,6 +31,9 @@ class AnimationSystem : public WorldSystem {
 
   private:
     AnimatorControllerLibrary controllers_;
+    // This frame's animators and particle systems; kept so that a frame allocates nothing.
+    std::vector<Animator*> animators_;
+    std::vector<ParticleSystem*> particles_;
 };
 
 } // namespace tf

@@ -12,6 +12,7 @@ void Entity::setLayer(int layer) {
         log::warning("layer ", layer, " of ", path(), " is out of range 0..31; kept ", layer_);
         return;
     }
+    if (layer != layer_ && transform_.watched_) transform_.noteChange();
     layer_ = layer;
 }
 

@@ -91,7 +91,10 @@ public:
         f.name = name;
         f.typeName = Codec<F>::name();
         f.read = [member](Component* c, const Json& j, ReadContext& ctx) {
-            return Codec<F>::read(j, static_cast<T*>(c)->*member, ctx);
+            std::string error = Codec<F>::read(j, static_cast<T*>(c)->*member, ctx);
+            // A type that caches what its fields imply hears of writes made after set-up.
+            if constexpr (requires(T& x) { x.fieldWritten(); }) static_cast<T*>(c)->fieldWritten();
+            return error;
         };
         f.write = [member](const Component* c) { return Codec<F>::write(static_cast<const T*>(c)->*member); };
         f.copy = [member](Component* d, const Component* s) {

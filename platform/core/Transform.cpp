@@ -8,8 +8,15 @@
 
 namespace tf {
 
+void Transform::noteChange() {
+    if (noted_) return;
+    noted_ = true;
+    owner_.world().watchedChanges_.push_back(owner_.id());
+}
+
 void Transform::invalidate() {
     ++version_;
+    if (watched_) noteChange();
     if (dirty_) {
         // Children of a dirty transform are dirty already, but their versions must move too.
         for (auto* k : children_) k->transform_.invalidate();

@@ -64,12 +64,19 @@ public:
 
     /// Grows whenever this transform's world pose changes (physics sync uses it).
     uint64_t version() const;
+    /// A watched transform is listed once in the world's watched changes (World::
+    /// watchedChanges) when its world pose or its entity's layer changes, so that a system can
+    /// visit what changed instead of everything it holds. Physics watches its entities.
+    void setWatched(bool on) { watched_ = on; }
+    bool watched() const { return watched_; }
     Entity& entity() const { return owner_; }
 
 private:
     friend class World;
+    friend class Entity;
     void invalidate();
     void refresh() const;
+    void noteChange();
 
     Entity& owner_;
     Entity* parent_ = nullptr;
@@ -81,6 +88,8 @@ private:
     mutable quat worldRot_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint64_t version_ = 0;
+    bool watched_ = false;
+    bool noted_ = false; // listed in the world's watched changes
 };
 
 } // namespace tf

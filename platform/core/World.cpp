@@ -322,6 +322,12 @@ void World::destroyComponentNow(Component& c, bool hooks) {
     freeComponents_.push_back(id.index);
 }
 
+void World::clearWatchedChanges() {
+    for (EntityId id : watchedChanges_)
+        if (Entity* e = get(id)) e->transform_.noted_ = false;
+    watchedChanges_.clear();
+}
+
 void World::flushDestroys() {
     // Timed destructions whose time has come join this frame's list.
     while (!timedDestroys_.empty() && timedDestroys_.begin()->first <= time_.time()) {

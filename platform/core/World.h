@@ -73,6 +73,10 @@ public:
     /// First component of type T (or derived) on an active entity.
     template <class T> T* findComponent() const { return static_cast<T*>(findComponent(typeInfoOf<T>())); }
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
+    /// The same into `out` (emptied first), so that a caller asking every frame reuses its
+    /// buffer instead of allocating one.
+    template <class T> void findComponents(std::vector<T*>& out, bool includeInactive = false) const;
+    void findComponents(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive = false) const;
     Component* findComponent(const TypeInfo& type) const;
     std::vector<Component*> findComponents(const TypeInfo& type, bool includeInactive = false) const;
     /// Entity by path from a root ("Canvas/Panel/Label"); "#Name/..." looks in templates.
@@ -127,6 +131,11 @@ public:
     /// Runs the end-of-frame destructions now.
     void flushDestroys();
 
+    /// Watched entities (Transform::setWatched) whose pose or layer changed, each once, in the
+    /// order of their first change. The one consumer empties it with clearWatchedChanges.
+    const std::vector<EntityId>& watchedChanges() const { return watchedChanges_; }
+    void clearWatchedChanges();
+
     /// Delivers contact or trigger events to the components of an entity.
     void deliverContact(Entity& e, const Collision& c, bool trigger);
 
@@ -168,6 +177,10 @@ private:
     std::vector<ComponentSlot> components_;
     std::vector<uint32_t> freeComponents_;
     size_t liveEntities_ = 0;
+    friend class Transform;
+    std::vector<EntityId> watchedChanges_;
+    /// Whether findComponents reports the component.
+    bool takesPart(const Component& c, bool includeInactive) const;
     uint64_t order_ = 0;
     std::vector<Entity*> rootList_;
     std::vector<Entity*> heldRoots_;
@@ -193,6 +206,14 @@ private:
     bool rendering_ = false;
     World* previous_ = nullptr;
 };
+
+template <class T> void World::findComponents(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    auto it = byType_.find(&typeInfoOf<T>());
+    if (it == byType_.end()) return;
+    for (auto* c : it->second)
+        if (takesPart(*c, includeInactive)) out.push_back(static_cast<T*>(c));
+}
 
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
     auto found = findComponents(typeInfoOf<T>(), includeInactive);

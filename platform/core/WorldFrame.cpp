@@ -113,21 +113,26 @@ Component* World::findComponent(const TypeInfo& type) const {
     return nullptr;
 }
 
+bool World::takesPart(const Component& c, bool includeInactive) const {
+    if (c.destroyed_ || c.entity_->isTemplate()) return false;
+    if (!includeInactive) return c.entity_->activeInHierarchy_;
+    // Everything under a held root (a scene still loading) takes part in nothing yet.
+    const Entity* root = c.entity_;
+    while (root->transform_.parent_) root = root->transform_.parent_;
+    return !root->held_;
+}
+
+void World::findComponents(const TypeInfo& type, std::vector<Component*>& out, bool includeInactive) const {
+    out.clear();
+    auto it = byType_.find(&type);
+    if (it == byType_.end()) return;
+    for (auto* c : it->second)
+        if (takesPart(*c, includeInactive)) out.push_back(c);
+}
+
 std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
-    auto it = byType_.find(&type);
-    if (it == byType_.end()) return out;
-    for (auto* c : it->second) {
-        if (c->destroyed_ || c->entity_->isTemplate()) continue;
-        if (!includeInactive) {
-            if (c->entity_->activeInHierarchy_) out.push_back(c);
-            continue;
-        }
-        // Everything under a held root (a scene still loading) takes part in nothing yet.
-        const Entity* root = c->entity_;
-        while (root->transform_.parent_) root = root->transform_.parent_;
-        if (!root->held_) out.push_back(c);
-    }
+    findComponents(type, out, includeInactive);
     return out;
 }
 

@@ -44,7 +44,23 @@ NavAgentParams sanitize(const NavAgentParams& in) {
     p.stoppingDistance = clampField(in.stoppingDistance, 0.f, "stopping distance");
     p.radius = clampField(in.radius, 0.01f, "radius");
     p.height = clampField(in.height, 0.01f, "height");
+    p.avoidance = in.avoidance;
+    if (in.avoidance > NavAvoidance::Fine) {
+        log::warning("NavCrowd: agent avoidance ", int(in.avoidance), " is out of range; using normal");
+        p.avoidance = NavAvoidance::Normal;
+    }
     return p;
+}
+
+// Velocity sampling per avoidance level: divisions, rings and refinement depth of DetourCrowd's
+// adaptive sampler (its own default is 7 x 2 x 5, far more than walkers need).
+struct AvoidanceSampling {
+    unsigned char divs, rings, depth;
+};
+constexpr AvoidanceSampling kSampling[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}}; // Coarse, Normal, Fine
+
+int samplingIndex(NavAvoidance a) {
+    return std::clamp(int(a) - 1, 0, int(std::size(kSampling)) - 1);
 }
 
 float wrapDegrees(float a) {
@@ -63,6 +79,7 @@ struct NavCrowd::Impl {
         bool stopped = false;
         bool braking = false;       // inside the stopping distance: held at zero speed
         bool targetOffMesh = false; // the destination was moved onto the mesh
+        bool idle = false;          // no path, stopped or at its end: avoidance is off
         vec3 destination{0.f};
         NavPathStatus previousStatus = NavPathStatus::Invalid;
     };
@@ -93,8 +110,10 @@ struct NavCrowd::Impl {
         p.pathOptimizationRange = s.params.radius * 30.f;
         p.separationWeight = 2.f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 0;
+                        DT_CROWD_SEPARATION;
+        if (s.params.avoidance != NavAvoidance::Off && !s.idle && !s.stopped && !s.braking)
+            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = (unsigned char)samplingIndex(s.params.avoidance);
         p.queryFilterType = 0;
         return p;
     }
@@ -111,6 +130,19 @@ struct NavCrowd::Impl {
         if (dtStatusFailed(data->query()->findNearestPoly(&position.x, &ext.x, &data->filter(), &ref, out)))
             return 0;
         return ref;
+    }
+
+    /// Nothing to steer round others for: no path to follow, nobody near, or on the last stretch of it,
+    /// where the agent slows down onto its end (coarse sampling would only jitter there; the
+    /// others still steer round it).
+    static bool idle(const dtCrowdAgent& ag) {
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return !hasPath(ag);
+        // Alone, the path itself keeps it off the walls: there is nobody to steer round.
+        if (ag.ncorners == 0 || ag.nneis == 0) return true;
+        const float* last = &ag.cornerVerts[(ag.ncorners - 1) * 3];
+        const float near = std::max(2.f * ag.params.radius, kArriveTolerance);
+        return (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) &&
+               dtVdist2DSqr(ag.npos, last) <= near * near;
     }
 
     static bool hasPath(const dtCrowdAgent& ag) {
@@ -160,6 +192,13 @@ NavCrowd::NavCrowd(NavMesh mesh, int maxAgents) : impl_(std::make_unique<Impl>()
         dtFreeCrowd(impl_->crowd);
         impl_->crowd = nullptr;
         return;
+    }
+    for (int i = 0; i < int(std::size(kSampling)); ++i) {
+        dtObstacleAvoidanceParams p = *impl_->crowd->getObstacleAvoidanceParams(i);
+        p.adaptiveDivs = kSampling[i].divs;
+        p.adaptiveRings = kSampling[i].rings;
+        p.adaptiveDepth = kSampling[i].depth;
+        impl_->crowd->setObstacleAvoidanceParams(i, &p);
     }
     impl_->slots.resize(size_t(capacity));
 }
@@ -397,8 +436,10 @@ void NavCrowd::update(float dt) {
             if (Impl::hasPath(ag) && dtVdist(ag.npos, ag.corridor.getTarget()) <= s.params.stoppingDistance)
                 brake = impl_->remaining(ag) <= s.params.stoppingDistance;
         }
-        if (brake != s.braking) {
+        const bool idle = Impl::idle(*impl_->crowd->getAgent(int(i)));
+        if (brake != s.braking || idle != s.idle) {
             s.braking = brake;
+            s.idle = idle;
             impl_->apply(i);
         }
     }

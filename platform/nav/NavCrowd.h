@@ -19,6 +19,16 @@ struct NavAgentId {
     auto operator<=>(const NavAgentId&) const = default;
 };
 
+/// How finely an agent looks for a way round the others: more precise avoidance samples more
+/// candidate velocities each step and costs more. Agents with no path, stopped or at the end
+/// of their path do not avoid at all (they hold still and the others go round them).
+enum class NavAvoidance : uint8_t {
+    Off,    // walks straight through the others (only pushed apart)
+    Coarse, // cheap: crowds of walkers far from the player
+    Normal, // walkers and vehicles
+    Fine,   // few agents that must weave through tight groups
+};
+
 struct NavAgentParams {
     float speed = 3.5f;           // top speed, m/s
     float acceleration = 8.f;     // m/s², also the braking rate
@@ -26,6 +36,7 @@ struct NavAgentParams {
     float stoppingDistance = 0.f; // brake and count as arrived this far from the end
     float radius = 0.5f;
     float height = 2.f;
+    NavAvoidance avoidance = NavAvoidance::Normal;
 };
 
 class NavCrowd {

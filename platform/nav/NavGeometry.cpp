@@ -47,8 +47,8 @@ bool NavGeometry::add(std::span<const vec3> vertices, std::span<const uint32_t> 
             return false;
         }
     }
+    // No exact reserve: one per source would regrow the whole soup every time.
     auto start = vertices_.size();
-    vertices_.reserve(start + vertices.size());
     for (const vec3& v : vertices) {
         vec3 w = vec3(toWorld * vec4(v, 1.f));
         if (!finite(w)) {
@@ -61,7 +61,6 @@ bool NavGeometry::add(std::span<const vec3> vertices, std::span<const uint32_t> 
     // A mirroring transform turns faces inside out; swap the winding back so up stays up.
     bool mirrored = glm::determinant(glm::mat3(toWorld)) < 0.f;
     auto offset = int32_t(start);
-    indices_.reserve(indices_.size() + indices.size());
     for (size_t t = 0; t < indices.size(); t += 3) {
         indices_.push_back(offset + int32_t(indices[t]));
         indices_.push_back(offset + int32_t(indices[t + (mirrored ? 2 : 1)]));

@@ -72,10 +72,11 @@ NavBakeResult NavMesh::bake(const NavGeometry& geometry, const NavBuildSettings&
         result.source = NavBakeSource::MemoryCache;
         return result;
     }
-    if (auto loaded = cache.load(key, settings)) {
+    bool shipped = false;
+    if (auto loaded = cache.load(key, settings, &shipped)) {
         cache.remember(loaded);
         result.mesh = NavMesh(loaded);
-        result.source = NavBakeSource::DiskCache;
+        result.source = shipped ? NavBakeSource::Shipped : NavBakeSource::DiskCache;
         return result;
     }
 
@@ -98,6 +99,9 @@ void NavMesh::setCacheDirectory(const std::filesystem::path& directory) {
 }
 std::filesystem::path NavMesh::cacheDirectory() {
     return NavMeshCache::instance().directory();
+}
+void NavMesh::setShippedDirectories(std::vector<std::filesystem::path> directories) {
+    NavMeshCache::instance().setShippedDirectories(std::move(directories));
 }
 void NavMesh::setMemoryCacheEnabled(bool on) {
     NavMeshCache::instance().setMemoryEnabled(on);

@@ -31,7 +31,7 @@ struct NavPath {
     std::vector<vec3> corners; // from the start to the end (or the nearest reachable point)
 };
 
-enum class NavBakeSource { Baked, MemoryCache, DiskCache };
+enum class NavBakeSource { Baked, MemoryCache, DiskCache, Shipped };
 
 struct NavBakeResult;
 
@@ -48,6 +48,9 @@ class NavMesh {
     /// Where baked meshes are also kept between runs; empty (the default) turns that off.
     static void setCacheDirectory(const std::filesystem::path& directory);
     static std::filesystem::path cacheDirectory();
+    /// Read-only folders of meshes baked with the game, looked in before the cache directory;
+    /// a miss there bakes (and caches) as usual.
+    static void setShippedDirectories(std::vector<std::filesystem::path> directories);
     /// The in-process cache (on by default) keeps the last few meshes baked or loaded.
     static void setMemoryCacheEnabled(bool on);
     static void clearMemoryCache();

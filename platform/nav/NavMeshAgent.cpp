@@ -22,6 +22,7 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
         .field("stoppingDistance", &NavMeshAgent::stoppingDistance_)
         .field("radius", &NavMeshAgent::radius_)
         .field("height", &NavMeshAgent::height_)
+        .field("avoidance", &NavMeshAgent::avoidance_)
         .field("updatePosition", &NavMeshAgent::updatePosition_)
         .field("updateRotation", &NavMeshAgent::updateRotation_);
     t.op("ResetPath", &NavMeshAgent::resetPath)
@@ -33,7 +34,8 @@ namespace {
 
 bool sameParams(const NavAgentParams& a, const NavAgentParams& b) {
     return a.speed == b.speed && a.acceleration == b.acceleration && a.angularSpeed == b.angularSpeed &&
-           a.stoppingDistance == b.stoppingDistance && a.radius == b.radius && a.height == b.height;
+           a.stoppingDistance == b.stoppingDistance && a.radius == b.radius && a.height == b.height &&
+           a.avoidance == b.avoidance;
 }
 
 // Physics and rounding nudge an entity a little; only a move beyond this (or the agent's
@@ -45,7 +47,7 @@ constexpr float kMinMoveByCode = 0.1f;
 // --- Joining and leaving ---------------------------------------------------------------------
 
 NavAgentParams NavMeshAgent::params() const {
-    return {speed_, acceleration_, angularSpeed_, stoppingDistance_, radius_, height_};
+    return {speed_, acceleration_, angularSpeed_, stoppingDistance_, radius_, height_, NavAvoidance(avoidance_)};
 }
 
 NavCrowd* NavMeshAgent::crowd() const {
@@ -68,6 +70,11 @@ void NavMeshAgent::onDestroy() {
 
 bool NavMeshAgent::join(const vec3& position) {
     if (crowd()) return true;
+    if (avoidance_ < 0 || avoidance_ > int(NavAvoidance::Fine)) {
+        log::warning("navigation: agent ", entity().path(), ": avoidance ", avoidance_,
+                     " is not 0, 1, 2 or 3; using 2 (normal)");
+        avoidance_ = int(NavAvoidance::Normal);
+    }
     NavigationSystem* system = world().system<NavigationSystem>();
     if (!system) {
         if (!quiet_)

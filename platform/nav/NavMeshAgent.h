@@ -16,7 +16,8 @@
 // warps the agent there (keeping its destination).
 //
 // Content fields: "speed", "acceleration", "angularSpeed", "stoppingDistance", "radius",
-// "height" (metres, seconds and degrees), "updatePosition", "updateRotation". Values written by
+// "height" (metres, seconds and degrees), "updatePosition", "updateRotation", and "avoidance":
+// how finely it steers round other agents, 0 off, 1 coarse, 2 normal (the default), 3 fine. Values written by
 // reflection reach the crowd by the next frame; the setters apply at once.
 #include "platform/core/Reflection.h"
 #include "platform/nav/NavCrowd.h"
@@ -105,6 +106,7 @@ class NavMeshAgent : public Component {
     float stoppingDistance_ = 0.f;
     float radius_ = 0.5f;
     float height_ = 2.f;
+    int avoidance_ = int(NavAvoidance::Normal);
     bool updatePosition_ = true;
     bool updateRotation_ = true;
 

@@ -59,6 +59,16 @@ std::filesystem::path NavMeshCache::directory() const {
     return directory_;
 }
 
+void NavMeshCache::setShippedDirectories(std::vector<std::filesystem::path> directories) {
+    std::lock_guard lock(mutex_);
+    shipped_ = std::move(directories);
+}
+
+std::vector<std::filesystem::path> NavMeshCache::shippedDirectories() const {
+    std::lock_guard lock(mutex_);
+    return shipped_;
+}
+
 void NavMeshCache::setMemoryEnabled(bool on) {
     std::lock_guard lock(mutex_);
     memoryEnabled_ = on;
@@ -89,26 +99,42 @@ void NavMeshCache::remember(const std::shared_ptr<NavMeshData>& mesh) {
     recent_.push_back(mesh);
 }
 
+std::string NavMeshCache::fileName(uint64_t key) {
+    return hex(key) + ".navmesh";
+}
+
 std::filesystem::path NavMeshCache::fileFor(uint64_t key) const {
     std::lock_guard lock(mutex_);
     if (directory_.empty()) return {};
-    return directory_ / (hex(key) + ".navmesh");
+    return directory_ / fileName(key);
 }
 
-std::shared_ptr<NavMeshData> NavMeshCache::load(uint64_t key, const NavBuildSettings& settings) {
-    auto path = fileFor(key);
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
-    std::vector<uint8_t> tile;
-    std::string why = readFile(path, key, tile);
-    std::shared_ptr<NavMeshData> mesh;
-    if (why.empty()) {
-        std::string error;
-        mesh = NavMeshData::create(tile, settings, key, error);
-        if (!mesh) why = "holds unusable mesh data (" + error + ")";
+std::shared_ptr<NavMeshData> NavMeshCache::load(uint64_t key, const NavBuildSettings& settings, bool* shipped) {
+    std::vector<std::filesystem::path> candidates;
+    for (const auto& dir : shippedDirectories())
+        candidates.push_back(dir / fileName(key));
+    const size_t shippedCount = candidates.size();
+    if (auto own = fileFor(key); !own.empty()) candidates.push_back(own);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const auto& path = candidates[i];
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        std::vector<uint8_t> tile;
+        std::string why = readFile(path, key, tile);
+        std::shared_ptr<NavMeshData> mesh;
+        if (why.empty()) {
+            std::string error;
+            mesh = NavMeshData::create(tile, settings, key, error);
+            if (!mesh) why = "holds unusable mesh data (" + error + ")";
+        }
+        if (mesh) {
+            if (shipped) *shipped = i < shippedCount;
+            return mesh;
+        }
+        log::warning("NavMesh: ignoring cache file ", path.string(), ": it ", why,
+                     i + 1 < candidates.size() ? "; trying the next" : "; rebaking");
     }
-    if (!mesh) log::warning("NavMesh: ignoring cache file ", path.string(), ": it ", why, "; rebaking");
-    return mesh;
+    return nullptr;
 }
 
 void NavMeshCache::store(uint64_t key, const std::vector<uint8_t>& tile) {

@@ -32,6 +32,17 @@ bool knownSetting(const std::string& key) {
                        [&](const SettingField& f) { return key == f.key; });
 }
 
+const char* sourceNote(NavBakeSource source) {
+    switch (source) {
+    case NavBakeSource::Baked:
+        return "";
+    case NavBakeSource::Shipped:
+        return " (baked with the game)";
+    default:
+        return " (from the cache)";
+    }
+}
+
 // Sampling reports points within the distance; the mesh query searches a box around it.
 constexpr float kSampleSlack = 1e-4f;
 
@@ -105,11 +116,12 @@ bool NavigationSystem::bake(World& world, std::span<const EntityId> roots, const
     int shapes = collectNavGeometry(world, roots, settings, geometry);
     if (shapes > 0 && !geometry.empty()) {
         NavMesh::setCacheDirectory(cacheDirectory());
+        NavMesh::setShippedDirectories(shipped_);
         NavBakeResult result = NavMesh::bake(geometry, settings); // a failure logs why
         if (result.ok()) {
             mesh_ = result.mesh;
             log::info("navigation: scene ", sceneName, ": ", mesh_.polygonCount(), " polygons from ", shapes,
-                      " shapes", result.source == NavBakeSource::Baked ? "" : " (from the cache)");
+                      " shapes", sourceNote(result.source));
         }
     }
     if (mesh_) {
@@ -152,8 +164,8 @@ void NavigationSystem::leave(NavMeshAgent& agent, NavAgentId id) {
 void NavigationSystem::animate(World& world, float dt) {
     if (!crowd_) return;
     // Members whose component went without its hooks (a discarded hierarchy) are dropped.
-    std::vector<NavMeshAgent*> live;
-    live.reserve(agents_.size());
+    std::vector<NavMeshAgent*>& live = live_;
+    live.clear();
     for (size_t i = 0; i < agents_.size();) {
         auto* a = static_cast<NavMeshAgent*>(world.get(agents_[i].owner));
         if (!a || a->id_ != agents_[i].id || !a->isActiveAndEnabled()) {

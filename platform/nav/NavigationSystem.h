@@ -8,7 +8,8 @@
 //                               "maxSlope": 45, "cellSize": 0.2, "cellHeight": 0.1}}
 // Every key is optional; a bad value is logged naming its field and the default kept.
 // Baked meshes are cached by a hash of their inputs in memory and, when the app gives a
-// folder, in its cache/nav subfolder. A scene without navigation geometry (or whose bake
+// folder, in its cache/nav subfolder; meshes baked with the game (shipped folders, read only)
+// are looked up before that. A scene without navigation geometry (or whose bake
 // fails) has no mesh: its agents log one line for the scene and report invalid paths.
 #include "platform/core/Codec.h"
 #include "platform/core/Handle.h"
@@ -38,6 +39,10 @@ class NavigationSystem : public WorldSystem {
     void setCacheRoot(std::filesystem::path cacheRoot) { cacheRoot_ = std::move(cacheRoot); }
     /// cacheRoot/cache/nav, or empty without a root. Used from the next bake on.
     std::filesystem::path cacheDirectory() const;
+    /// Folders of meshes baked with the game, by the same key; used from the next bake on.
+    void setShippedDirectories(std::vector<std::filesystem::path> directories) {
+        shipped_ = std::move(directories);
+    }
 
     void sceneBuilt(World& world, const SceneInfo& scene) override;
     void animate(World& world, float dt) override;
@@ -73,11 +78,13 @@ class NavigationSystem : public WorldSystem {
     void leave(NavMeshAgent& agent, NavAgentId id);
 
     std::filesystem::path cacheRoot_;
+    std::vector<std::filesystem::path> shipped_;
     int maxAgents_;
     NavBuildSettings settings_;
     NavMesh mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<Member> agents_;
+    std::vector<NavMeshAgent*> live_; // this frame's agents, kept so a frame allocates nothing
     std::string sceneName_;
     bool noMeshLogged_ = false;
 };

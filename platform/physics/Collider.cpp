@@ -41,6 +41,10 @@ void Collider::setTrigger(bool trigger) {
     shapeChanged();
 }
 
+void Collider::fieldWritten() {
+    if (handle_ && system_) system_->markDirty(*this);
+}
+
 void Collider::shapeChanged() {
     PhysicsSystem* s = system();
     if (!s) return;

@@ -55,6 +55,8 @@ class Collider : public Component {
 
     /// Registers the shared content fields (used by the type registration only).
     static void describe(TypeBuilder<Collider>& t);
+    /// Reflection wrote a field: the next physics step compares the shape.
+    void fieldWritten();
 
   protected:
     /// The shape at the given world scale (absolute values).
@@ -87,7 +89,7 @@ class Collider : public Component {
     ColliderShapeParams pushed_;
     Pose pose_;           // relative to the body, or in the world when static
     bool failed_ = false; // the shape could not be made; retried when it changes
-    bool listed_ = false;
+    bool dirty_ = false;  // fields written by reflection, waiting for the step
 };
 
 } // namespace tf

@@ -75,6 +75,7 @@ bool PhysicsSystem::ensureBody(Rigidbody& rb) {
         bodies_.push_back(rb.id());
         rb.listed_ = true;
     }
+    t.setWatched(true);
     bodiesUnsorted_ = true;
 
     // Colliders below that were static, or on a body further up, are now this body's.
@@ -176,9 +177,24 @@ Pose PhysicsSystem::colliderPose(const Collider& c, const Rigidbody* owner) cons
         return {};
     }
     // The offset from the body's entity, without its scale (the shape carries the scale).
-    const Transform& bt = owner->transform();
-    const quat inv = glm::inverse(bt.rotation());
-    return {inv * (t.position() - bt.position()), glm::normalize(inv * t.rotation())};
+    // Composed from the local poses between the two, not from their world poses: those are
+    // rounded afresh wherever the body turns, and an offset that changed by rounding alone
+    // would rebuild a spinning body's compound shape every step.
+    const Entity* bodyEntity = &owner->entity();
+    vec3 position = t.localPosition();
+    quat rotation = t.localRotation();
+    const Entity* e = t.parent();
+    for (; e && e != bodyEntity; e = e->transform().parent()) {
+        const Transform& p = e->transform();
+        position = p.localPosition() + p.localRotation() * (p.localScale() * position);
+        rotation = p.localRotation() * rotation;
+    }
+    if (!e) { // not below its body (cannot happen for an owner found upwards): use world poses
+        const Transform& bt = owner->transform();
+        const quat inv = glm::inverse(bt.rotation());
+        return {inv * (t.position() - bt.position()), glm::normalize(inv * t.rotation())};
+    }
+    return {owner->transform().lossyScale() * position, glm::normalize(rotation)};
 }
 
 ColliderDesc PhysicsSystem::colliderDesc(const Collider& c, const Rigidbody* owner) const {
@@ -229,10 +245,25 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
         c.owner_ = owner->id();
         owner->colliders_.push_back(c.id());
     }
-    if (!c.listed_) {
-        colliders_.push_back(c.id());
-        c.listed_ = true;
-    }
+    t.setWatched(true); // its moves and layer changes reach the next sync
+}
+
+void PhysicsSystem::startMove(Rigidbody& rb) {
+    rb.moveTarget_ = {rb.transform().position(), rb.transform().rotation()};
+    rb.moving_ = true;
+    movers_.push_back(rb.id());
+}
+
+void PhysicsSystem::markDirty(Rigidbody& rb) {
+    if (rb.dirty_) return;
+    rb.dirty_ = true;
+    dirty_.push_back(rb.id());
+}
+
+void PhysicsSystem::markDirty(Collider& c) {
+    if (c.dirty_) return;
+    c.dirty_ = true;
+    dirty_.push_back(c.id());
 }
 
 void PhysicsSystem::setHandle(Collider& c, ColliderId handle) {

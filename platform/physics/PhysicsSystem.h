@@ -120,6 +120,11 @@ class PhysicsSystem : public WorldSystem {
     /// `moved` when its entity's transform changed since the last push.
     void refreshCollider(Collider& c, bool moved);
     void pushBodySettings(Rigidbody& rb);
+    /// A movePosition or moveRotation starts from the body's pose; pushed at the next sync.
+    void startMove(Rigidbody& rb);
+    /// Fields written by reflection: compared with what was pushed at the next step.
+    void markDirty(Rigidbody& rb);
+    void markDirty(Collider& c);
     void placeBody(Rigidbody& rb);
     /// The Rigidbody a collider belongs to (skipping `leaving`), or null.
     Rigidbody* ownerOf(const Collider& c, const Rigidbody* leaving = nullptr) const;
@@ -131,9 +136,11 @@ class PhysicsSystem : public WorldSystem {
     void setHandle(Collider& c, ColliderId handle);
 
     // Step side (PhysicsSystemStep.cpp).
-    /// Pushes what changed since the last push; `full` also compares every body's settings and
-    /// collider's shape with their fields (for writes made by reflection).
+    /// Pushes what changed since the last push: the watched entities that moved or changed
+    /// layer and the bodies moved by movePosition; `full` also the settings and shapes written
+    /// by reflection. Nothing that did not change is visited.
     void sync(bool full);
+    void syncEntity(Entity& e);
     void pullBodies();
     void deliver(const ContactEvent& e, bool trigger);
     Collider* colliderOf(uint64_t userId) const;
@@ -144,7 +151,8 @@ class PhysicsSystem : public WorldSystem {
     World& world_;
     PhysicsWorld sim_;
     std::vector<ComponentId> bodies_; // Rigidbodies with a body, parents before children
-    std::vector<ComponentId> colliders_;
+    std::vector<ComponentId> movers_; // bodies with a movePosition / moveRotation pending
+    std::vector<ComponentId> dirty_;  // bodies and colliders written by reflection
     // The collider component of each backend collider slot, so that queries name their
     // results without visiting the backend's records.
     struct Slot {

@@ -34,38 +34,50 @@ void PhysicsSystem::syncTransforms() {
 }
 
 void PhysicsSystem::sync(bool full) {
-    size_t kept = 0;
-    for (ComponentId id : bodies_) {
-        auto* rb = static_cast<Rigidbody*>(world_.get(id));
-        if (!rb || !rb->body_) {
-            if (rb) rb->listed_ = false;
-            continue;
-        }
-        bodies_[kept++] = id;
-        if (full) pushBodySettings(*rb);
-        if (!rb->isActiveAndEnabled()) continue; // its body is out of the simulation
-        if (rb->moving_)
+    // Moves by movePosition first: the entity's own pose waits for the step to end.
+    for (ComponentId id : movers_)
+        if (auto* rb = static_cast<Rigidbody*>(world_.get(id)); rb && rb->body_ && rb->moving_ &&
+                                                                 rb->isActiveAndEnabled())
             sim_.setBodyPose(rb->body_, rb->moveTarget_.position, rb->moveTarget_.rotation);
-        else if (rb->transform().version() != rb->version_)
-            placeBody(*rb);
-    }
-    bodies_.resize(kept);
-
-    kept = 0;
-    for (ComponentId id : colliders_) {
-        auto* c = static_cast<Collider*>(world_.get(id));
-        if (!c || !c->handle_) {
-            if (c) c->listed_ = false;
-            continue;
+    // Entities moved or re-layered by code. An entry may name an entity gone since, or one
+    // whose change this system made itself (a body pulled back): both cost a lookup.
+    const std::vector<EntityId>& changed = world_.watchedChanges();
+    for (size_t i = 0; i < changed.size(); ++i) // syncEntity can list more (reparented bodies)
+        if (Entity* e = world_.get(changed[i])) syncEntity(*e);
+    world_.clearWatchedChanges();
+    if (!full) return;
+    // Settings and shapes written by reflection.
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        Component* k = world_.get(dirty_[i]);
+        if (!k) continue;
+        if (k->type().isA(typeInfoOf<Rigidbody>())) {
+            auto* rb = static_cast<Rigidbody*>(k);
+            rb->dirty_ = false;
+            pushBodySettings(*rb);
+        } else {
+            auto* c = static_cast<Collider*>(k);
+            c->dirty_ = false;
+            if (c->handle_ && c->isActiveAndEnabled()) refreshCollider(*c, false);
         }
-        colliders_[kept++] = id;
-        if (!c->isActiveAndEnabled()) continue;
-        // Between steps (syncTransforms) only moves and layers are looked at; shape fields
-        // written by reflection wait for the step.
-        const bool moved = c->transform().version() != c->version_;
-        if (full || moved || c->entity().layer() != c->layer_) refreshCollider(*c, moved);
     }
-    colliders_.resize(kept);
+    dirty_.clear();
+}
+
+void PhysicsSystem::syncEntity(Entity& e) {
+    if (!e.activeInHierarchy()) return; // its body and colliders are out of the simulation
+    const uint64_t version = e.transform().version();
+    for (Component* k : e.components()) {
+        if (!k->enabled()) continue;
+        if (k->type().isA(typeInfoOf<Rigidbody>())) {
+            auto* rb = static_cast<Rigidbody*>(k);
+            if (rb->body_ && !rb->moving_ && version != rb->version_) placeBody(*rb);
+        } else if (k->type().isA(typeInfoOf<Collider>())) {
+            auto* c = static_cast<Collider*>(k);
+            if (!c->handle_) continue;
+            const bool moved = version != c->version_;
+            if (moved || e.layer() != c->layer_) refreshCollider(*c, moved);
+        }
+    }
 }
 
 void PhysicsSystem::sortBodies() {
@@ -81,9 +93,15 @@ void PhysicsSystem::sortBodies() {
 void PhysicsSystem::pullBodies() {
     // Parents first: placing a parent moves its children's entities with it.
     if (bodiesUnsorted_) sortBodies();
+    movers_.clear(); // the step took their moves; each ends below
+    size_t kept = 0;
     for (ComponentId id : bodies_) {
         auto* rb = static_cast<Rigidbody*>(world_.get(id));
-        if (!rb || !rb->body_) continue;
+        if (!rb || !rb->body_) {
+            if (rb) rb->listed_ = false;
+            continue;
+        }
+        bodies_[kept++] = id;
         const bool moved = rb->moving_;
         rb->moving_ = false;
         if (!rb->isActiveAndEnabled() || (rb->pushed_.kinematic && !moved)) continue;
@@ -100,6 +118,7 @@ void PhysicsSystem::pullBodies() {
             if (auto* c = static_cast<Collider*>(world_.get(cid)); c && c->handle_)
                 c->version_ = c->transform().version();
     }
+    bodies_.resize(kept);
 }
 
 Collider* PhysicsSystem::colliderOf(uint64_t userId) const {

@@ -200,23 +200,27 @@ void Rigidbody::setRotation(const quat& r) {
 }
 
 void Rigidbody::movePosition(const vec3& p) {
-    if (!live()) {
+    PhysicsSystem* s = live();
+    if (!s) {
         transform().setPosition(p);
         return;
     }
-    if (!moving_) moveTarget_ = {position(), rotation()};
+    if (!moving_) s->startMove(*this);
     moveTarget_.position = p;
-    moving_ = true;
 }
 
 void Rigidbody::moveRotation(const quat& r) {
-    if (!live()) {
+    PhysicsSystem* s = live();
+    if (!s) {
         transform().setRotation(r);
         return;
     }
-    if (!moving_) moveTarget_ = {position(), rotation()};
+    if (!moving_) s->startMove(*this);
     moveTarget_.rotation = r;
-    moving_ = true;
+}
+
+void Rigidbody::fieldWritten() {
+    if (body_ && system_) system_->markDirty(*this);
 }
 
 bool Rigidbody::isSleeping() const {

@@ -91,6 +91,8 @@ class Rigidbody : public Component {
 
     /// Registers the content fields and operations (used by the type registration only).
     static void describe(TypeBuilder<Rigidbody>& t);
+    /// Reflection wrote a field: the next physics step pushes the settings.
+    void fieldWritten();
 
   private:
     friend class PhysicsSystem;
@@ -128,6 +130,7 @@ class Rigidbody : public Component {
     bool moving_ = false;                // movePosition / moveRotation pending or in this step
     Pose moveTarget_;
     bool listed_ = false;
+    bool dirty_ = false; // fields written by reflection, waiting for the step
 };
 
 } // namespace tf

@@ -92,6 +92,10 @@ struct RenderFrame {
     FogSettings fog;
     std::vector<DrawItem> items;
     std::vector<RenderParticle> particles;
+    // From the graphics quality level.
+    int shadowMapSize = 2048;  // pixels per side (sun.shadows is off when there is none)
+    float renderScale = 1.0f;  // of the window's pixels the scene is drawn at
+    int antiAliasing = 0;      // samples per pixel
 
     void clear() {
         cameras.clear();

@@ -247,13 +247,58 @@ const RenderFrame& RenderSystem::buildFrame(World& world) {
             frame_.particles.push_back(rp);
         }
     }
+    applyQuality(world);
     return frame_;
+}
+
+const QualitySettings& RenderSystem::quality(World& world) {
+    if (!qualityRead_) {
+        qualityRead_ = true;
+        if (auto* scenes = world.system<SceneManager>()) {
+            const auto& levels = scenes->project().qualityLevels;
+            for (size_t i = 0; i < levels.size(); ++i) {
+                QualitySettings q;
+                if (std::string e = QualitySettings::read(levels[i].settings, q); !e.empty()) {
+                    log::error("project settings: qualityLevels[", i, "] (", levels[i].name, "): ", e,
+                               "; using the full look for it");
+                    q = QualitySettings{};
+                    q.name = levels[i].name;
+                }
+                quality_.push_back(q);
+            }
+        }
+    }
+    return qualityAt(quality_, world.app().qualityLevel());
+}
+
+void RenderSystem::applyQuality(World& world) {
+    const QualitySettings& q = quality(world);
+    frame_.shadowMapSize = q.shadowMapSize;
+    frame_.sun.shadows = frame_.sun.shadows && q.shadowMapSize > 0;
+    frame_.sun.shadowDistance = q.shadowDistance;
+    frame_.renderScale = q.renderScale;
+    frame_.antiAliasing = q.antiAliasing;
+    if (frame_.particles.size() > size_t(q.particleBudget)) frame_.particles.resize(size_t(q.particleBudget));
+    // The nearest far plane of the cameras that show fog: the fog must end before it, so that
+    // nothing is seen to stop at the edge of the view.
+    float farthestSeen = 0;
+    for (RenderCamera& c : frame_.cameras) {
+        if (q.viewDistance > 0) c.farPlane = std::min(c.farPlane, q.viewDistance);
+        if (c.fog && c.projection == RenderProjection::Perspective && c.target == kScreen)
+            farthestSeen = farthestSeen > 0 ? std::min(farthestSeen, c.farPlane) : c.farPlane;
+    }
+    FogSettings& fog = frame_.fog;
+    fog.enabled = fog.enabled && q.fog;
+    if (q.fogEnd > 0) fog.end = std::min(fog.end, q.fogEnd);
+    if (fog.enabled && farthestSeen > 0) fog.end = std::min(fog.end, farthestSeen * 0.95f);
+    fog.start = std::min(fog.start, fog.end * 0.5f);
 }
 
 void RenderSystem::render(World& world) {
     buildFrame(world);
     if (!renderer_ || !window_) return;
     glm::ivec2 pixels = window_->drawableSize();
+    if (frame_.shadowMapSize > 0) renderer_->setShadowMapSize(frame_.shadowMapSize);
     renderer_->render(frame_, pixels.x, pixels.y);
     drawUi(world);
 }

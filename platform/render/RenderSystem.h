@@ -14,7 +14,10 @@
 //    square), which a UI Image shows by naming it as its sprite (the minimap);
 //    with no camera the screen is cleared to black;
 //  - the particles of every playing ParticleSystem on an active entity;
-//  - the sky, fog and ambient light from the active scene's settings (see SceneLook.h).
+//  - the sky, fog and ambient light from the active scene's settings (see SceneLook.h);
+//  - the current graphics quality level of the project's table (QualitySettings.h): shadows
+//    and their map size, view distance, particle budget, fog (always ending before the
+//    screen cameras' far plane), render scale and anti-aliasing.
 // The UI draw list (UiSystem::collectDrawList) is then drawn over the frame with Dear
 // ImGui (see UiPainter.h), with the scene's touch controls on top while they show. Over a
 // round "minimap" image go the markers of the scene's MiniMap (see MapIconLayout.h), and
@@ -27,6 +30,7 @@
 // Without a window (tests) the system only builds frames: render targets then get ids
 // from a counter and nothing is drawn.
 #include "platform/core/WorldSystem.h"
+#include "platform/graphics/QualitySettings.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderFrame.h"
@@ -84,6 +88,8 @@ class RenderSystem : public WorldSystem {
 
   private:
     void readLook(World& world);
+    const QualitySettings& quality(World& world);
+    void applyQuality(World& world);
     MeshId meshFor(const MeshRenderer& m);
     MaterialId materialFor(const MeshRenderer& m);
     void addCameras(World& world);
@@ -104,6 +110,8 @@ class RenderSystem : public WorldSystem {
     RenderTargetId nextFakeTarget_ = 1;
     int targetSize_ = 512;
     bool showFocus_ = false;
+    std::vector<QualitySettings> quality_; // the project's table, read on first use
+    bool qualityRead_ = false;
 };
 
 } // namespace tf

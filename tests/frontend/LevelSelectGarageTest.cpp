@@ -10,11 +10,11 @@
 namespace tf::fetest {
 namespace {
 
-// Five level buttons under the screen, the loading overlay, and a garage of three robots
+// Eight level buttons under the screen, the loading overlay, and a garage of three robots
 // priced 0, 1000 and 1000, robot 0 owned as authored.
 std::string scene() {
     std::string buttons;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 8; ++i)
         buttons += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) +
                    R"(", "components": {"Button": {}, "Text": {"text": "?"}}})";
     return std::string(R"({"entities": [)") + kAdsEntity + R"(,
@@ -44,7 +44,7 @@ class LevelSelectTest : public FrontendHost {
   protected:
     std::vector<bool> interactable() const {
         std::vector<bool> out;
-        for (int i = 0; i < 5; ++i) out.push_back(get<Button>("Canvas/Levels/B" + std::to_string(i))->interactable);
+        for (int i = 0; i < 8; ++i) out.push_back(get<Button>("Canvas/Levels/B" + std::to_string(i))->interactable);
         return out;
     }
     robotSelection& garage() const { return *host->world.findComponent<robotSelection>(); }
@@ -55,14 +55,15 @@ TEST_F(LevelSelectTest, ButtonsAreNumberedAndLockedBeyondTheProgress) {
         int stored; // -1: no "levelComplete"
         std::vector<bool> open;
     };
-    for (Case c : {Case{-1, {true, false, false, false, false}}, Case{3, {true, true, true, false, false}},
-                   Case{40, {true, true, true, true, true}}, Case{0, {false, false, false, false, false}}}) {
+    const bool o = true, x = false;
+    for (Case c : {Case{-1, {o, x, x, x, x, x, x, x}}, Case{3, {o, o, o, x, x, x, x, x}},
+                   Case{40, {o, o, o, o, o, o, o, o}}, Case{0, {x, x, x, x, x, x, x, x}}}) {
         SCOPED_TRACE(c.stored);
         store = Store::openInMemory();
         if (c.stored >= 0) store->setInt("levelComplete", c.stored);
         open(scene());
         EXPECT_EQ(interactable(), c.open);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 8; ++i)
             EXPECT_EQ(get<Text>("Canvas/Levels/B" + std::to_string(i))->text, std::to_string(i + 1));
         EXPECT_FALSE(active("Canvas/Loading"));
         TearDown();
@@ -73,13 +74,13 @@ TEST_F(LevelSelectTest, ButtonsAreNumberedAndLockedBeyondTheProgress) {
 TEST_F(LevelSelectTest, AClickStoresTheLevelLoadsItAndSendsTheEventWithOrWithoutAnInterstitial) {
     for (const char* ads : {"fill", "empty"}) {
         SCOPED_TRACE(ads);
-        store->setInt("levelComplete", 5);
+        store->setInt("levelComplete", 7);
         open(scene(), ads);
         frame(40);
-        click("Canvas/Levels/B4");
+        click("Canvas/Levels/B6"); // labelled 7
         EXPECT_TRUE(active("Canvas/Loading"));
-        EXPECT_EQ(store->getInt("currentLevel"), 5);
-        EXPECT_EQ(log.count(R"("event":"level_start","params":{"level_index":5})"), 1);
+        EXPECT_EQ(store->getInt("currentLevel"), 7);
+        EXPECT_EQ(log.count(R"("event":"level_start","params":{"level_index":7})"), 1);
         EXPECT_EQ(fullScreenAd(), std::string(ads) == "fill");
         EXPECT_TRUE(nets->overlay().banners.empty());
         frame();
@@ -151,15 +152,39 @@ TEST_F(LevelSelectTest, AStoredRecordReplacesTheAuthoredLocksAndADamagedOneIsKep
     EXPECT_EQ(garage().locks, (std::vector<bool>{false, false, true}));
 }
 
+TEST_F(LevelSelectTest, AGarageWhoseListsDisagreeIsRefusedAtLoad) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* problem;
+    };
+    for (Case c : {Case{R"("robotPrices": [0, 1000, 1000])", R"("robotPrices": [0, 1000])", "robotPrices holds 2 prices"},
+                   Case{R"("locks": [false, true, true])", R"("locks": [false, true])", "locks holds 2 entries"},
+                   Case{R"("robotPrices": [0, 1000, 1000])", R"("robotPrices": [0, -5, 1000])", "negative price"},
+                   Case{R"("Stand/R1", "Stand/R2"])", R"(null, "Stand/R2"])", "nRobots entry 1 is empty"}}) {
+        SCOPED_TRACE(c.problem);
+        std::string text = scene();
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        auto h = testsupport::hostOnContent(dir.path, R"({"scenes": ["scenes/home.json"]})",
+                                            {{"scenes/home.json", text}}, store.get());
+        ASSERT_TRUE(h);
+        std::string error = h->scenes->loadNow(0);
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+        EXPECT_NE(error.find("Garage Logic"), std::string::npos) << error;
+    }
+}
+
 TEST_F(LevelSelectTest, SelectingStoresTheOwnedRobotAndRefreshesTheLevelButtons) {
     store->setString("PlayerData", record({false, true, false}));
     open(scene());
-    ASSERT_EQ(interactable(), (std::vector<bool>{true, false, false, false, false}));
+    const bool o = true, x = false;
+    ASSERT_EQ(interactable(), (std::vector<bool>{o, x, x, x, x, x, x, x}));
     store->setInt("levelComplete", 3); // won meanwhile
     garage().SpawnRobo(2);
     garage().SelectRobot();
     EXPECT_EQ(store->getInt("myRobot"), 2);
-    EXPECT_EQ(interactable(), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(interactable(), (std::vector<bool>{o, o, o, x, x, x, x, x}));
 
     garage().SpawnRobo(1); // locked: nothing is chosen
     garage().SelectRobot();

@@ -145,6 +145,7 @@ class NavMeshCacheTest : public testing::Test {
     }
     void TearDown() override {
         NavMesh::setCacheDirectory({});
+        NavMesh::setShippedDirectories({});
         NavMesh::setMemoryCacheEnabled(true);
         std::filesystem::remove_all(dir_);
     }
@@ -189,6 +190,44 @@ TEST_F(NavMeshCacheTest, HitsInMemoryThenOnDiskWithoutRebaking) {
     EXPECT_NE(NavMesh::inputHash(g, wider), NavMesh::inputHash(g, NavBuildSettings{}));
     EXPECT_EQ(NavMesh::bake(g, wider).source, NavBakeSource::Baked);
     EXPECT_EQ(NavMesh::bakeCount(), bakes + 2);
+}
+
+TEST_F(NavMeshCacheTest, ShippedFoldersAnswerBeforeTheCacheAndAreNeverWritten) {
+    const NavGeometry g = arenaGeometry();
+    ASSERT_TRUE(NavMesh::bake(g, NavBuildSettings{}).ok());
+    const std::filesystem::path shippedDir = dir_.string() + "_shipped";
+    std::filesystem::remove_all(shippedDir);
+    std::filesystem::create_directories(shippedDir);
+    std::filesystem::rename(onlyFile(), shippedDir / onlyFile().filename());
+    const std::filesystem::path missing = dir_.string() + "_none";
+    NavMesh::setShippedDirectories({missing, shippedDir});
+
+    NavMesh::clearMemoryCache();
+    uint64_t bakes = NavMesh::bakeCount();
+    NavBakeResult r = NavMesh::bake(g, NavBuildSettings{});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.source, NavBakeSource::Shipped);
+    EXPECT_EQ(NavMesh::bakeCount(), bakes);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "a shipped mesh is not copied into the cache";
+
+    // Other inputs miss the shipped folder and bake into the cache as before.
+    NavBuildSettings wider;
+    wider.agentRadius = 0.8f;
+    EXPECT_EQ(NavMesh::bake(g, wider).source, NavBakeSource::Baked);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shippedDir), {}), 1);
+
+    // A damaged shipped mesh is skipped for the cache's own copy, or rebaked.
+    const std::filesystem::path shipped = *std::filesystem::directory_iterator(shippedDir);
+    std::filesystem::resize_file(shipped, 40);
+    NavMesh::clearMemoryCache();
+    LogCapture log;
+    EXPECT_EQ(NavMesh::bake(g, NavBuildSettings{}).source, NavBakeSource::Baked);
+    EXPECT_EQ(log.count("ignoring cache file"), 1);
+    NavMesh::clearMemoryCache();
+    EXPECT_EQ(NavMesh::bake(g, NavBuildSettings{}).source, NavBakeSource::DiskCache);
+    EXPECT_EQ(std::filesystem::file_size(shipped), 40u) << "a shipped folder is only read";
+
+    std::filesystem::remove_all(shippedDir);
 }
 
 TEST_F(NavMeshCacheTest, DamagedCacheFileIsIgnoredAndRebuilt) {
