@@ -43,9 +43,10 @@ void World::runFixedSteps() {
 void World::runStarts() {
     // Components enabled during a start get theirs in the same pass.
     for (int round = 0; round < 16 && !startQueue_.empty(); ++round) {
-        auto queue = std::move(startQueue_);
-        startQueue_.clear();
-        for (auto id : queue) {
+        // Swapped with a kept buffer, so that neither list gives up its memory.
+        startRunning_.clear();
+        startRunning_.swap(startQueue_);
+        for (auto id : startRunning_) {
             Component* c = get(id);
             if (!c) continue;
             c->startQueued_ = false;
@@ -76,9 +77,7 @@ void World::runPhase(uint32_t hook) {
 
 void World::deliverContact(Entity& e, const Collision& col, bool trigger) {
     uint32_t bit = trigger ? HookTriggerEnter : HookContactEnter;
-    std::vector<ComponentId> ids;
-    for (auto* c : e.components_)
-        if (c->type_->hooks & bit) ids.push_back(c->id_);
+    const ComponentIds ids(e, bit);
     for (auto id : ids) {
         Component* c = get(id);
         if (!c || c->destroyed_ || !c->isActiveAndEnabled()) continue;

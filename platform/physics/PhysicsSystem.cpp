@@ -143,10 +143,13 @@ void PhysicsSystem::pushBodySettings(Rigidbody& rb) {
     }
 }
 
-void PhysicsSystem::placeBody(Rigidbody& rb) {
+void PhysicsSystem::placeBody(Rigidbody& rb, bool swept) {
     Transform& t = rb.transform();
     const Pose pose = worldPose(t);
-    sim_.setBodyPose(rb.body_, pose.position, pose.rotation);
+    if (swept)
+        sim_.sweepBodyTo(rb.body_, pose.position, pose.rotation);
+    else
+        sim_.setBodyPose(rb.body_, pose.position, pose.rotation);
     rb.pulled_ = pose;
     if (rb.version_ != t.version()) {
         const int depth = depthOf(rb.entity());

@@ -125,7 +125,9 @@ class PhysicsSystem : public WorldSystem {
     /// Fields written by reflection: compared with what was pushed at the next step.
     void markDirty(Rigidbody& rb);
     void markDirty(Collider& c);
-    void placeBody(Rigidbody& rb);
+    /// Puts the body where its entity is; `swept` for a move made by code between steps,
+    /// which a continuous body sweeps (it stops at, and reports, what it meets on the way).
+    void placeBody(Rigidbody& rb, bool swept = false);
     /// The Rigidbody a collider belongs to (skipping `leaving`), or null.
     Rigidbody* ownerOf(const Collider& c, const Rigidbody* leaving = nullptr) const;
     Rigidbody* bodyOf(const Collider& c) const;
