@@ -155,6 +155,9 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
 }
 
 int64_t GameHost::run(int64_t frames, float frameStep) {
+    // Headless frames take no wall time to speak of: background reads count as done when
+    // asked, so a run depends on its frames and input alone.
+    scenes->waitForBackgroundReads(true);
     int64_t ran = 0;
     for (; ran < frames && !world.app().quitRequested(); ++ran) world.frame(frameStep);
     return ran;
