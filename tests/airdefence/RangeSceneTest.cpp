@@ -26,7 +26,7 @@ TEST_P(RangeSceneTest, MissilesLaunchedOnLeftShiftAreEngagedAndDestroyed) {
     for (auto* gun : world().findComponents<AntiMissileGunController>())
         fired += 8000 - gun->ProjectileCount;
     EXPECT_GT(fired, 100.f);
-    EXPECT_TRUE(log.contains("launches an interceptor at 'Missile'"));
+    EXPECT_TRUE(log.contains("launches an interceptor at 'Guided Missile'"));
     EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0);
 }
 
