@@ -21,9 +21,10 @@ class AirDefenceScene : public ::testing::Test {
     std::unique_ptr<Store> store = Store::openInMemory();
     std::unique_ptr<GameHost> host;
 
-    void SetUp() override {
+    void SetUp() override { makeHost({}); }
+    void makeHost(const HostConfig& config) {
         std::string error;
-        host = GameHost::create({}, store.get(), error);
+        host = GameHost::create(config, store.get(), error);
         ASSERT_TRUE(host) << error;
     }
 
