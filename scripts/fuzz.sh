@@ -22,7 +22,7 @@ build() {
 # Seed folders of a target: its own corpus and the shipped content of its kind.
 seeds() {
   local t=$1
-  echo "fuzz/corpus/$t"
+  if [ -d "fuzz/corpus/$t" ]; then echo "fuzz/corpus/$t"; fi
   case $t in
     scene) echo content/scenes content/templates ;;
     animator) echo content/anim ;;
