@@ -241,7 +241,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRec& b) {
         return;
     }
     world.updateSingleAabb(b.rb.get());
-    ++treeChurn;
+    if (!b.reshapedBefore) ++treeChurn;
+    b.reshapedBefore = true;
     if (before.layerBits != b.info.layerBits || before.collideMask != b.info.collideMask) refreshPairs(*b.rb);
     b.rb->activate(true);
     wakeAround(*b.rb);
@@ -404,7 +405,8 @@ void PhysicsWorld::Impl::syncBodyMembership(BodyRec& b) {
         }
         b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
         b.inWorld = true;
-        ++treeChurn;
+        if (!b.joinedBefore) ++treeChurn;
+        b.joinedBefore = true;
         wakeAround(*b.rb);
     } else if (!want && b.inWorld) {
         removeBodyObject(b);
@@ -431,7 +433,8 @@ void PhysicsWorld::Impl::syncColliderMembership(ColliderRec& c) {
         // beside it.
         o.forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         c.inWorld = true;
-        ++treeChurn;
+        if (!c.joinedBefore) ++treeChurn;
+        c.joinedBefore = true;
         wakeAround(o);
     } else if (!want && c.inWorld) {
         removeColliderObject(c);

@@ -80,6 +80,7 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;
     ObjectInfo info;
     bool inWorld = false;
+    bool joinedBefore = false; // has been in the world: coming back (a pooled copy) is no churn
 
     ColliderId id() const { return {index, gen}; }
     bool ownObject() const { return body == kNoSlot || trigger; }
@@ -105,6 +106,8 @@ struct BodyRec {
     bool continuous = false;
     bool enabled = true;
     bool inWorld = false;
+    bool joinedBefore = false;   // has been in the world: coming back (a pooled copy) is no churn
+    bool reshapedBefore = false; // likewise for a reshape in the world (its colliders switched)
     BodyConstraints constraints = BodyConstraints::None;
     btVector3 preStepVelocity{0, 0, 0};
     btTransform preStepPose = btTransform::getIdentity();
@@ -185,7 +188,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     PhysicsLayers layers;
     btVector3 gravity{0.f, -9.81f, 0.f};
     float lastDt = 0.02f; // damping is set up for this step length
-    // Broadphase insertions and reshapes since its tree was last rebuilt (see step).
+    // First broadphase insertions and reshapes since its tree was last rebuilt (see step). A
+    // body or collider that leaves and comes back, or is reshaped again (a pooled round,
+    // switched off and on), is not counted: Bullet's own incremental mending keeps up with such traffic, and a rebuild per
+    // wave of rounds would cost more than the rounds themselves.
     size_t treeChurn = 0;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
