@@ -27,7 +27,8 @@ void TargetScanner::Search(std::vector<EntityRef>& found) {
     const vec3 centre = transform().position();
     const vec3 forward = transform().forward();
     const float halfAngle = ViewAngle * 0.5f;
-    for (Collider* c : Physics::overlapSphere(world(), centre, ScanRadius, Mask)) {
+    Physics::overlapSphere(world(), centre, ScanRadius, colliders_, Mask);
+    for (Collider* c : colliders_) {
         const vec3 offset = c->transform().position() - centre;
         const float length = glm::length(offset);
         if (!(length > 1e-6f)) continue; // no direction to judge

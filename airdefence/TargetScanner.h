@@ -12,6 +12,8 @@
 
 namespace tf {
 
+class Collider;
+
 class TargetScanner : public Component {
   public:
     float ScanSpeed = 0; // seconds of game time between searches
@@ -32,6 +34,9 @@ class TargetScanner : public Component {
     void Search(std::vector<EntityRef>& found);
     /// Forever: wait ScanSpeed, then ScanForTarget.
     Routine ScanIteration();
+
+  private:
+    std::vector<Collider*> colliders_; // the search's, kept from scan to scan
 };
 
 } // namespace tf

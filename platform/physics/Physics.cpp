@@ -34,6 +34,12 @@ std::vector<Collider*> Physics::overlapSphere(World& world, const vec3& centre, 
     return s ? s->overlapSphere(centre, radius, mask, includeTriggers) : std::vector<Collider*>{};
 }
 
+void Physics::overlapSphere(World& world, const vec3& centre, float radius, std::vector<Collider*>& out,
+                            LayerMask mask, bool includeTriggers) {
+    out.clear();
+    if (PhysicsSystem* s = system(world)) s->overlapSphere(centre, radius, out, mask, includeTriggers);
+}
+
 LayerMask Physics::layerMask(const World& world, std::initializer_list<std::string_view> names) {
     if (PhysicsSystem* s = system(world)) return s->layerMask(names);
     return {projectLayers(world).mask(names)};

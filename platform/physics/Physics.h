@@ -20,6 +20,9 @@ class Physics {
                                              bool includeTriggers = true);
     static std::vector<Collider*> overlapSphere(World& world, const vec3& centre, float radius,
                                                 LayerMask mask = kAllLayers, bool includeTriggers = true);
+    /// The same into `out` (emptied first), for callers that keep one list from query to query.
+    static void overlapSphere(World& world, const vec3& centre, float radius, std::vector<Collider*>& out,
+                              LayerMask mask = kAllLayers, bool includeTriggers = true);
 
     /// The named layers' bits; an unknown name logs an error and adds nothing.
     static LayerMask layerMask(const World& world, std::initializer_list<std::string_view> names);

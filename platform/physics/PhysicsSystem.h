@@ -80,6 +80,9 @@ class PhysicsSystem : public WorldSystem {
     /// collider creation slot).
     std::vector<Collider*> overlapSphere(const vec3& centre, float radius, LayerMask mask = kAllLayers,
                                          bool includeTriggers = true);
+    /// The same into `out` (emptied first), whose memory is kept from call to call.
+    void overlapSphere(const vec3& centre, float radius, std::vector<Collider*>& out, LayerMask mask = kAllLayers,
+                       bool includeTriggers = true);
 
     // --- Layers and settings ---------------------------------------------------------------
     /// The named layers' bits; an unknown name is logged and adds nothing.
@@ -167,6 +170,7 @@ class PhysicsSystem : public WorldSystem {
     PhysicsStats stats_;
     // The step's events, copied: handlers may change the world while they are delivered.
     std::vector<ContactEvent> contacts_, triggers_;
+    std::vector<ColliderId> overlapIds_; // the queries' own buffer
 };
 
 } // namespace tf

@@ -201,15 +201,20 @@ std::optional<RaycastHit> PhysicsSystem::named(const std::optional<RayHit>& hit)
 std::vector<Collider*> PhysicsSystem::overlapSphere(const vec3& centre, float radius, LayerMask mask,
                                                     bool includeTriggers) {
     std::vector<Collider*> out;
-    if (!(radius >= 0) || !std::isfinite(radius)) return out;
+    overlapSphere(centre, radius, out, mask, includeTriggers);
+    return out;
+}
+
+void PhysicsSystem::overlapSphere(const vec3& centre, float radius, std::vector<Collider*>& out, LayerMask mask,
+                                  bool includeTriggers) {
+    out.clear();
+    if (!(radius >= 0) || !std::isfinite(radius)) return;
     if (autoSync_) syncTransforms();
-    const std::vector<ColliderId> found = sim_.overlapSphere(centre, radius, mask.value, includeTriggers);
-    out.reserve(found.size());
-    for (ColliderId id : found) {
+    sim_.overlapSphere(centre, radius, overlapIds_, mask.value, includeTriggers);
+    for (ColliderId id : overlapIds_) {
         if (id.index >= bySlot_.size() || bySlot_[id.index].handle != id) continue;
         if (Component* c = world_.get(bySlot_[id.index].collider)) out.push_back(static_cast<Collider*>(c));
     }
-    return out;
 }
 
 // --- Layers and settings ---------------------------------------------------------------------

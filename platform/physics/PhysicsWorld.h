@@ -172,6 +172,9 @@ class PhysicsWorld {
     /// collider handle (index). Broadphase boxes first, then an exact shape test.
     std::vector<ColliderId> overlapSphere(const vec3& centre, float radius, uint32_t layerMask = ~0u,
                                           bool includeTriggers = false) const;
+    /// The same into `out` (emptied first), whose memory is kept from call to call.
+    void overlapSphere(const vec3& centre, float radius, std::vector<ColliderId>& out, uint32_t layerMask = ~0u,
+                       bool includeTriggers = false) const;
 
     struct Impl;
     /// The library side, for the engine's own pieces built directly on it (raycast vehicles).

@@ -182,7 +182,14 @@ std::optional<RayHit> PhysicsWorld::segmentCast(const vec3& from, const vec3& to
 std::vector<ColliderId> PhysicsWorld::overlapSphere(const vec3& centre, float radius, uint32_t layerMask,
                                                     bool includeTriggers) const {
     std::vector<ColliderId> out;
-    if (!finite(centre) || !(radius >= 0.f) || !std::isfinite(radius) || layerMask == 0) return out;
+    overlapSphere(centre, radius, out, layerMask, includeTriggers);
+    return out;
+}
+
+void PhysicsWorld::overlapSphere(const vec3& centre, float radius, std::vector<ColliderId>& out, uint32_t layerMask,
+                                 bool includeTriggers) const {
+    out.clear();
+    if (!finite(centre) || !(radius >= 0.f) || !std::isfinite(radius) || layerMask == 0) return;
     const Impl& w = *impl_;
     thread_local std::vector<uint32_t> found, pending;
     found.clear();
@@ -201,7 +208,7 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const vec3& centre, float ra
         const Impl::QueryEntry& e = w.queryTable[slot];
         if (sphereTouches(e.shape, e.object->getWorldTransform(), cb.centre, radius)) found.push_back(slot);
     }
-    if (found.empty()) return out;
+    if (found.empty()) return;
     out.reserve(found.size());
     const auto [lo, hi] = std::minmax_element(found.begin(), found.end());
     const uint32_t first = *lo / 64, words = *hi / 64 - first + 1;
@@ -209,7 +216,7 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const vec3& centre, float ra
         std::sort(found.begin(), found.end());
         for (uint32_t i : found)
             out.push_back({i, w.colliderGens[i]});
-        return out;
+        return;
     }
     // Dense enough: order the slots through a bitmap instead of sorting them.
     thread_local std::vector<uint64_t> bits;
@@ -221,7 +228,6 @@ std::vector<ColliderId> PhysicsWorld::overlapSphere(const vec3& centre, float ra
             const uint32_t i = (first + k) * 64 + uint32_t(__builtin_ctzll(word));
             out.push_back({i, w.colliderGens[i]});
         }
-    return out;
 }
 
 uint64_t PhysicsWorld::stateHash() const {

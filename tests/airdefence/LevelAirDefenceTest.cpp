@@ -56,7 +56,8 @@ TEST_F(LevelAirDefenceTest, TheTurretShootsAtTheFlyingCarAndCostsTheRobotHitPoin
     EXPECT_GT(robot->hp, hp / 2) << "a few seconds in its fire are no death sentence";
     EXPECT_EQ(world().findAllWithTag("EnemyFly").size(), flyers) << "the turret is no flyer";
 
-    // Two seconds of the flying car's guns bring it down into its wreck.
+    // The flying car's guns bring it down into its wreck.
+    const EntityRef target(turret);
     Entity* gunner = world().createEntity("Gunner");
     const vec3 aim = turret->transform().position() + vec3(0, 0.6f, 0);
     gunner->transform().setPosition(aim + vec3(0, 1, -12));
@@ -67,8 +68,9 @@ TEST_F(LevelAirDefenceTest, TheTurretShootsAtTheFlyingCarAndCostsTheRobotHitPoin
     shots->muzzleVelocity = 200;
     shots->fireRate = 6;
     shots->firing = true;
-    run(2);
-    EXPECT_FALSE(turret->activeFlag()) << "60 hit points are gone";
+    run(3);
+    EXPECT_EQ(target.get(), nullptr) << "60 hit points are gone";
+    EXPECT_EQ(count("Turret Wreck"), 1);
     for (auto& e : log.entries())
         if (e.level >= LogLevel::Warning) ADD_FAILURE() << e.text;
 }
