@@ -76,11 +76,21 @@ void World::runPhase(uint32_t hook) {
 
 void World::deliverContact(Entity& e, const Collision& col, bool trigger) {
     uint32_t bit = trigger ? HookTriggerEnter : HookContactEnter;
-    std::vector<ComponentId> ids;
-    for (auto* c : e.components_)
-        if (c->type_->hooks & bit) ids.push_back(c->id_);
-    for (auto id : ids) {
-        Component* c = get(id);
+    // Listed first (handlers may add or remove components); on the stack for the usual few.
+    constexpr size_t kInline = 16;
+    ComponentId inlineIds[kInline];
+    std::vector<ComponentId> moreIds;
+    size_t count = 0;
+    for (auto* c : e.components_) {
+        if (!(c->type_->hooks & bit)) continue;
+        if (count < kInline)
+            inlineIds[count] = c->id_;
+        else
+            moreIds.push_back(c->id_);
+        ++count;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = get(i < kInline ? inlineIds[i] : moreIds[i - kInline]);
         if (!c || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         if (trigger) c->onTriggerEnter(col);
         else c->onContactEnter(col);

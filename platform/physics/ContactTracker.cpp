@@ -34,6 +34,7 @@ void ContactTracker::clear() {
     touching_.clear();
     contacts_.clear();
     triggers_.clear();
+    spare_.clear();
 }
 
 void ContactTracker::forget(uint32_t colliderIndex) {
@@ -43,8 +44,13 @@ void ContactTracker::forget(uint32_t colliderIndex) {
 }
 
 void ContactTracker::update(btDispatcher& dispatcher) {
-    contacts_.clear();
-    triggers_.clear();
+    for (std::vector<ContactEvent>* events : {&contacts_, &triggers_}) {
+        for (ContactEvent& e : *events) {
+            e.points.clear();
+            spare_.push_back(std::move(e.points));
+        }
+        events->clear();
+    }
     candidates_.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
@@ -89,6 +95,14 @@ void ContactTracker::report(const Candidate* first, const Candidate* last) {
     const BodyRec* bb = b->world->ownerOf(*b);
 
     ContactEvent e;
+    if (!spare_.empty()) {
+        e.points = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    int points = 0;
+    for (const Candidate* c = first; c != last; ++c)
+        points += c->manifold->getNumContacts();
+    e.points.reserve(size_t(points));
     e.colliderA = a->id();
     e.colliderB = b->id();
     if (ba) e.bodyA = ba->id();

@@ -41,6 +41,9 @@ class ContactTracker {
     std::vector<uint64_t> next_;
     std::vector<ContactEvent> contacts_;
     std::vector<ContactEvent> triggers_;
+    // Point lists of past events, kept for new ones: a steady stream of contacts allocates
+    // nothing once the lists have grown to the largest events seen.
+    std::vector<std::vector<ContactPoint>> spare_;
 };
 
 } // namespace tf
