@@ -57,7 +57,7 @@ int64_t runAutoplay(GameHost& host, const Options& o) {
     int64_t ran = 0;
     for (; ran < limit && !bot.finished() && !host.world.app().quitRequested(); ++ran) {
         bot.step();
-        host.world.frame(o.frameDt);
+        ran += host.run(1, o.frameDt) - 1;
     }
     std::cout.flush();
     bot.printSummary();

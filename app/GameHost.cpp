@@ -17,17 +17,38 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 namespace tf {
 namespace fs = std::filesystem;
 
-fs::path defaultContentDir() {
+std::vector<fs::path> contentSearchPath() {
+    std::vector<fs::path> out;
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (!ec)
-        for (fs::path p : {exe.parent_path().parent_path() / "content", exe.parent_path() / "content",
-                           exe.parent_path().parent_path().parent_path() / "content"})
-            if (fs::exists(p / "project.json", ec)) return p;
-    return fs::path(TRIFORM_SOURCE_DIR) / "content";
+    if (!ec) {
+        fs::path bin = exe.parent_path();
+        out.push_back(bin / "content");                                 // a build folder, a copied folder
+        out.push_back(bin.parent_path() / "share" / "triform" / "content"); // installed: <prefix>/bin
+        out.push_back(bin.parent_path() / "content");                   // the tests, in a build's subfolder
+    }
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::string dir = list.substr(start, end - start);
+        if (!dir.empty() && dir[0] == '/') out.push_back(fs::path(dir) / "triform" / "content");
+        start = end + 1;
+    }
+    return out;
+}
+
+fs::path defaultContentDir() {
+    std::error_code ec;
+    for (const fs::path& p : contentSearchPath())
+        if (fs::is_regular_file(p / "project.json", ec)) return p.lexically_normal();
+    return {};
 }
 
 std::vector<fs::path> shippedNavDirectories() {
@@ -44,6 +65,13 @@ std::vector<fs::path> shippedNavDirectories() {
 
 std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* store, std::string& error) {
     fs::path content = config.contentDir.empty() ? defaultContentDir() : config.contentDir;
+    if (content.empty()) {
+        error = "cannot find the game's content (project.json) in any of:";
+        for (const fs::path& p : contentSearchPath()) error += " " + p.string();
+        error += "; pass --content-dir DIR";
+        return nullptr;
+    }
+    log::info("content from ", content.string());
     ProjectLoad project = loadProjectSettings(content / "project.json");
     if (!project.settings) {
         error = project.error;
@@ -127,6 +155,9 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
 }
 
 int64_t GameHost::run(int64_t frames, float frameStep) {
+    // Headless frames take no wall time to speak of: background reads count as done when
+    // asked, so a run depends on its frames and input alone.
+    scenes->waitForBackgroundReads(true);
     int64_t ran = 0;
     for (; ran < frames && !world.app().quitRequested(); ++ran) world.frame(frameStep);
     return ran;

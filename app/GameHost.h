@@ -43,8 +43,11 @@ private:
     GameHost() = default;
 };
 
-/// The content folder shipped with the game: beside the executable's build folder, else
-/// the source tree's.
+/// Where the game looks for its content, in order: beside the executable, in the installed
+/// data folder (<prefix>/share/triform beside <prefix>/bin), one folder up (the tests of a
+/// build folder), then triform/content in each of $XDG_DATA_DIRS.
+std::vector<std::filesystem::path> contentSearchPath();
+/// The first folder of contentSearchPath holding a project.json; empty when none does.
 std::filesystem::path defaultContentDir();
 
 /// The folders of navigation meshes baked with the game that exist: `nav` beside the

@@ -1,6 +1,7 @@
 #include "bot/Autoplay.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -13,15 +14,6 @@ constexpr double kTapPause = 0.5; // a player's pace between taps on menus
 
 bool isTarget(const std::string& tag) {
     return std::find(std::begin(kTargetTags), std::end(kTargetTags), tag) != std::end(kTargetTags);
-}
-
-/// The whole number at the end of a text ("Robots = 4" -> 4), or -1.
-int trailingNumber(const std::string& s) {
-    size_t end = s.find_last_of("0123456789");
-    if (end == std::string::npos) return -1;
-    size_t start = s.find_last_not_of("0123456789", end);
-    start = start == std::string::npos ? 0 : start + 1;
-    return std::stoi(s.substr(start, end - start + 1));
 }
 
 } // namespace
@@ -79,10 +71,37 @@ void Autoplay::levelSelect(const PlayerView& v) {
     tapButton(v, std::to_string(level_));
 }
 
-std::string Autoplay::hudValue(const PlayerView& v, std::string_view prefix) const {
-    for (const std::string& t : v.texts())
-        if (t.rfind(prefix, 0) == 0) return t.substr(prefix.size());
-    return {};
+std::string Autoplay::hudValue(const PlayerView& v, std::string_view label) const {
+    // The value is the text drawn right under its label, about in line with it.
+    const UiDrawItem* title = nullptr;
+    for (const UiDrawItem& t : v.screen)
+        if (t.kind == UiDrawKind::Text && t.text == label) title = &t;
+    if (!title) return {};
+    float cx = title->rect.x + title->rect.width * 0.5f, below = title->rect.y + title->rect.height * 0.5f;
+    const UiDrawItem* best = nullptr;
+    for (const UiDrawItem& t : v.screen) {
+        if (t.kind != UiDrawKind::Text || &t == title || t.text.empty()) continue;
+        float tx = t.rect.x + t.rect.width * 0.5f, ty = t.rect.y + t.rect.height * 0.5f;
+        if (ty <= below || std::fabs(tx - cx) > title->rect.width || ty - below > 120) continue;
+        if (!best || ty < best->rect.y + best->rect.height * 0.5f) best = &t;
+    }
+    return best ? best->text : std::string();
+}
+
+Autoplay::Counts Autoplay::countsLeft(const PlayerView& v) const {
+    Counts c;
+    for (const std::string& t : v.texts()) {
+        if (t.rfind("Still Left", 0) != 0) continue;
+        auto value = [&](std::string_view key) {
+            size_t at = t.find(key);
+            return at == std::string::npos ? -1 : std::atoi(t.c_str() + at + key.size());
+        };
+        c.robots = value("Robots = ");
+        c.cars = value("Cars = ");
+        c.flyers = value("Flying = ");
+        c.known = true;
+    }
+    return c;
 }
 
 int Autoplay::targetsLeft(const PlayerView& v) const {
@@ -125,16 +144,19 @@ void Autoplay::steerTowards(const PlayerView& v, vec3 target) {
 }
 
 void Autoplay::play(const PlayerView& v) {
-    if (!v.shows("TIME LEFT") && (v.button("Next") || v.button("Restart") || v.button("Home"))) {
+    bool won = v.shows("LEVEL COMPLETE"), lost = v.shows("MISSION FAILED");
+    if (won || lost) {
         releaseControls();
-        current_.won = v.button("Next") != nullptr;
+        current_.won = won;
         phase_ = Phase::Result;
         phaseSince_ = seat_.clock();
         return;
     }
-    int left = targetsLeft(v);
-    if (lastTargets_ > left) current_.kills += lastTargets_ - left;
-    lastTargets_ = left;
+    Counts counts = countsLeft(v);
+    int left = counts.known ? counts.robots + counts.cars + counts.flyers : -1;
+    if (left >= 0 && lastTargets_ > left) current_.kills += lastTargets_ - left;
+    if (left >= 0) lastTargets_ = left;
+    counts_ = counts;
     std::string time = hudValue(v, "TIME LEFT");
     if (!time.empty()) current_.timeLeft = time;
     progress(v);
@@ -160,7 +182,7 @@ void Autoplay::play(const PlayerView& v) {
 void Autoplay::result(const PlayerView& v) {
     if (seat_.clock() - phaseSince_ < 1.0) return; // read the panel first
     if (current_.level) {
-        current_.cash = hudValue(v, "");
+        current_.cash = hudValue(v, "Cash earned");
         reports_.push_back(current_);
         out_ << "autoplay: level " << current_.level << (current_.won ? " won" : " lost") << ", time left "
              << (current_.timeLeft.empty() ? "?" : current_.timeLeft) << ", kills " << current_.kills << ", shots "
@@ -182,24 +204,45 @@ void Autoplay::result(const PlayerView& v) {
 void Autoplay::progress(const PlayerView& v) {
     if (seat_.clock() - lastProgress_ < plan_.progressEvery) return;
     lastProgress_ = seat_.clock();
-    int byKind[5] = {};
-    for (const SeenThing& t : v.things)
-        for (int i = 0; i < 5; ++i)
-            if (t.tag == kTargetTags[i]) ++byKind[i];
+    int keys = 0, boxes = 0;
+    for (const SeenThing& t : v.things) {
+        keys += t.tag == "Key";
+        boxes += t.tag == "Box";
+    }
     out_ << "autoplay: level " << level_ << " | time left " << (current_.timeLeft.empty() ? "?" : current_.timeLeft)
-         << " | seen robots " << byKind[0] << ", vehicles " << byKind[1] << ", flyers " << byKind[2] << ", keys "
-         << byKind[3] << ", boxes " << byKind[4] << "\n";
+         << " | left: robots " << counts_.robots << ", vehicles " << counts_.cars << ", flyers " << counts_.flyers
+         << "; keys seen " << keys << ", boxes seen " << boxes << " | form " << form(v) << " | health "
+         << health(v) << "\n";
+}
+
+std::string Autoplay::form(const PlayerView& v) const {
+    // The form's name shows under the controls (ROBOT, CAR, FLYING CAR).
+    for (const char* name : {"FLYING CAR", "CAR", "ROBOT"})
+        for (const UiDrawItem& t : v.screen)
+            if (t.kind == UiDrawKind::Text && t.text == name && t.rect.y > v.screenSize.y * 0.8f) return name;
+    return "?";
+}
+
+std::string Autoplay::health(const PlayerView& v) const {
+    // The health bar is the filled image beside its label.
+    const UiDrawItem* label = nullptr;
+    for (const UiDrawItem& t : v.screen)
+        if (t.kind == UiDrawKind::Text && t.text == "HEALTH") label = &t;
+    if (!label) return "?";
+    for (const UiDrawItem& i : v.screen)
+        if (i.kind == UiDrawKind::Image && i.fillAmount < 1.0f && i.rect.contains(label->rect.min() + label->rect.size() * 0.5f))
+            return std::to_string(int(std::lround(i.fillAmount * 100))) + "%";
+    return "100%";
 }
 
 void Autoplay::printSummary() const {
     int won = 0;
     for (const LevelReport& r : reports_) {
         won += r.won;
-        out_ << "level " << r.level << ": " << (r.won ? "won" : "lost") << ", time left " << r.timeLeft << ", kills "
-             << r.kills << ", shots " << r.shots << "\n";
+        out_ << "level " << r.level << ": " << (r.won ? "won" : "lost") << ", time left " << r.timeLeft << " s, kills "
+             << r.kills << ", shots " << r.shots << ", cash " << (r.cash.empty() ? "?" : r.cash) << "\n";
     }
     out_ << "autoplay: " << won << " of " << reports_.size() << " levels won\n";
-    (void)trailingNumber;
 }
 
 } // namespace tf

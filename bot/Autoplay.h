@@ -47,7 +47,14 @@ class Autoplay {
     void steerTowards(const PlayerView& v, vec3 target);
     void releaseControls();
     bool tapButton(const PlayerView& v, std::string_view label);
+    struct Counts {
+        bool known = false;
+        int robots = -1, cars = -1, flyers = -1;
+    };
     int targetsLeft(const PlayerView& v) const;
+    Counts countsLeft(const PlayerView& v) const;
+    std::string form(const PlayerView& v) const;
+    std::string health(const PlayerView& v) const;
     std::string hudValue(const PlayerView& v, std::string_view prefix) const;
     void progress(const PlayerView& v);
 
@@ -60,6 +67,7 @@ class Autoplay {
     int lastTargets_ = -1;
     bool firing_ = false;
     LevelReport current_;
+    Counts counts_;
     std::vector<LevelReport> reports_;
 };
 

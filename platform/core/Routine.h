@@ -5,6 +5,7 @@
 // and start them with startRoutine(Blink()). They end with their component's entity
 // (destroyed or deactivated) or when stopped.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -23,6 +24,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size: starting a routine again (a pooled round's
+        // lifetime, say) reuses the memory of one that ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

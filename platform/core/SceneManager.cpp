@@ -127,6 +127,12 @@ bool SceneManager::loadSceneAsync(std::string_view name) {
     return loadSceneAsync(index);
 }
 
+bool SceneManager::backgroundReady() const {
+    if (waitForReads_ && async_ && async_->file.valid()) async_->file.wait();
+    return async_ && async_->file.valid() &&
+           async_->file.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void SceneManager::waitForBackground() {
     if (async_ && async_->file.valid()) async_->file.wait();
 }
@@ -138,7 +144,7 @@ void SceneManager::beginFrame(World&) {
         loadNow(index);
         return;
     }
-    if (async_ && async_->file.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    if (!holdBackground_ && backgroundReady()) {
         auto bg = std::move(async_);
         JsonFile f = bg->file.get();
         if (!f.value) {

@@ -46,6 +46,15 @@ public:
     bool loading() const { return pending_ >= 0 || async_ != nullptr; }
     /// Waits for a background load to finish reading (tests).
     void waitForBackground();
+    /// A background scene that is read and parsed waits while held (a loading screen
+    /// showing its progress holds it until the screen has had its moment).
+    void holdBackground(bool hold) { holdBackground_ = hold; }
+    /// A background load is under way and its file is read and parsed.
+    bool backgroundReady() const;
+    /// Background reads count as done at the first frame that asks (headless runs): the
+    /// frame a scene comes in then depends on the frames alone, not on the machine's speed,
+    /// so the same input gives the same run.
+    void waitForBackgroundReads(bool wait) { waitForReads_ = wait; }
 
     const SceneInfo& active() const { return active_; }
     int activeIndex() const { return active_.index; }
@@ -67,6 +76,8 @@ private:
     std::unique_ptr<Background> async_;
     std::string lastError_;
     int nextSceneId_ = 1;
+    bool holdBackground_ = false;
+    bool waitForReads_ = false;
 };
 
 } // namespace tf

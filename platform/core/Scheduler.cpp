@@ -11,6 +11,55 @@ void Routine::promise_type::unhandled_exception() {
     log::error("a routine failed with an exception and was stopped");
 }
 
+namespace {
+
+// Frames in steps of 64 bytes up to 2 KiB are kept for reuse, per thread (routines run on the
+// thread of their world).
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 32;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FrameLists {
+    FreeFrame* heads[kFrameClasses] = {};
+    ~FrameLists() {
+        for (FreeFrame*& h : heads)
+            while (h) {
+                FreeFrame* next = h->next;
+                ::operator delete(h);
+                h = next;
+            }
+    }
+};
+
+thread_local FrameLists frameLists;
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = frameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = frameLists.heads[c]) {
+        frameLists.heads[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = frameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = frameLists.heads[c];
+    frameLists.heads[c] = f;
+}
+
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     World* w = World::current();
@@ -62,7 +111,14 @@ void Scheduler::runDueCalls(double now) {
 
 void Scheduler::start(ComponentId owner, Routine routine) {
     if (routine.done()) return;
-    auto r = std::make_unique<Running>(Running{owner, std::move(routine)});
+    std::unique_ptr<Running> r;
+    if (!spare_.empty()) {
+        r = std::move(spare_.back());
+        spare_.pop_back();
+        *r = Running{owner, std::move(routine)};
+    } else {
+        r = std::make_unique<Running>(Running{owner, std::move(routine)});
+    }
     Running& ref = *r;
     routines_.push_back(std::move(r));
     resume(ref); // runs to its first wait now
@@ -88,7 +144,19 @@ size_t Scheduler::routineCount() const {
 
 void Scheduler::collectStopped() {
     if (resuming_ > 0) return; // a routine is running: its frame must outlive this call
-    std::erase_if(routines_, [](auto& r) { return r->stopped; });
+    // Stopped records are kept for the next routines, so that starting one allocates nothing
+    // (the spare list only grows when the number of records does).
+    spare_.reserve(spare_.size() + routines_.size());
+    size_t kept = 0;
+    for (auto& r : routines_) {
+        if (r->stopped) {
+            r->routine.reset();
+            spare_.push_back(std::move(r));
+        } else {
+            routines_[kept++] = std::move(r);
+        }
+    }
+    routines_.resize(kept);
 }
 
 void Scheduler::runDueRoutines(double now, int64_t frame) {
@@ -106,6 +174,7 @@ void Scheduler::runDueRoutines(double now, int64_t frame) {
 void Scheduler::clear() {
     calls_.clear();
     routines_.clear();
+    spare_.clear();
 }
 
 } // namespace tf

@@ -56,6 +56,7 @@ private:
     std::map<std::pair<double, uint64_t>, Call> calls_;
     uint64_t seq_ = 0;
     std::vector<std::unique_ptr<Running>> routines_;
+    std::vector<std::unique_ptr<Running>> spare_; // stopped records, reused by start()
     int resuming_ = 0;
 };
 

@@ -15,6 +15,19 @@ Entity* resolveEntity(EntityId id) { return t_current ? t_current->get(id) : nul
 Component* resolveComponent(ComponentId id) { return t_current ? t_current->get(id) : nullptr; }
 EntityRef::EntityRef(const Entity* e) : id_(e ? e->id() : EntityId{}) {}
 
+ComponentIds::ComponentIds(const Entity& e, uint32_t hookBit) {
+    const auto& all = e.components();
+    auto wanted = [&](const Component* c) { return !hookBit || (c->type().hooks & hookBit); };
+    if (all.size() > kFew) {
+        for (const Component* c : all)
+            if (wanted(c)) more_.push_back(c->id());
+        count_ = more_.size();
+        return;
+    }
+    for (const Component* c : all)
+        if (wanted(c)) few_[count_++] = c->id();
+}
+
 World::World() : scheduler_(*this) {
     previous_ = t_current;
     t_current = this;
@@ -155,8 +168,7 @@ void World::becameActive(Entity& e) {
     e.activeInHierarchy_ = true;
     tags_[e.tag_].push_back(&e);
     e.inTagIndex_ = true;
-    std::vector<ComponentId> ids;
-    for (auto* c : e.components_) ids.push_back(c->id_);
+    const ComponentIds ids(e);
     for (auto id : ids) {
         Component* c = get(id);
         if (!c || !e.activeInHierarchy_) continue;
@@ -171,8 +183,7 @@ void World::becameActive(Entity& e) {
 void World::becameInactive(Entity& e) {
     e.activeInHierarchy_ = false;
     unindexTag(e);
-    std::vector<ComponentId> ids;
-    for (auto* c : e.components_) ids.push_back(c->id_);
+    const ComponentIds ids(e);
     for (auto id : ids) {
         Component* c = get(id);
         if (!c) continue;

@@ -22,6 +22,21 @@ namespace tf {
 class Store;
 class Input;
 
+/// The ids of an entity's components (those with a hook bit, or all), copied before hooks
+/// run that may add or remove components. A handful is the rule: they stay on the stack.
+class ComponentIds {
+public:
+    explicit ComponentIds(const Entity& e, uint32_t hookBit = 0);
+    const ComponentId* begin() const { return more_.empty() ? few_ : more_.data(); }
+    const ComponentId* end() const { return begin() + count_; }
+
+private:
+    static constexpr size_t kFew = 16;
+    ComponentId few_[kFew];
+    std::vector<ComponentId> more_;
+    size_t count_ = 0;
+};
+
 class World {
 public:
     static constexpr int kPersistentScene = -1;
@@ -191,6 +206,7 @@ private:
     std::unordered_map<uint32_t, std::vector<Component*>> phases_; // hook bit -> components
     bool phasesDirty_ = false;
     std::vector<ComponentId> startQueue_;
+    std::vector<ComponentId> startRunning_; // the queue being started (kept for its memory)
     struct TagHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

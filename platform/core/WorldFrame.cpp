@@ -43,9 +43,10 @@ void World::runFixedSteps() {
 void World::runStarts() {
     // Components enabled during a start get theirs in the same pass.
     for (int round = 0; round < 16 && !startQueue_.empty(); ++round) {
-        auto queue = std::move(startQueue_);
-        startQueue_.clear();
-        for (auto id : queue) {
+        // Swapped with a kept buffer, so that neither list gives up its memory.
+        startRunning_.clear();
+        startRunning_.swap(startQueue_);
+        for (auto id : startRunning_) {
             Component* c = get(id);
             if (!c) continue;
             c->startQueued_ = false;
@@ -76,21 +77,9 @@ void World::runPhase(uint32_t hook) {
 
 void World::deliverContact(Entity& e, const Collision& col, bool trigger) {
     uint32_t bit = trigger ? HookTriggerEnter : HookContactEnter;
-    // Listed first (handlers may add or remove components); on the stack for the usual few.
-    constexpr size_t kInline = 16;
-    ComponentId inlineIds[kInline];
-    std::vector<ComponentId> moreIds;
-    size_t count = 0;
-    for (auto* c : e.components_) {
-        if (!(c->type_->hooks & bit)) continue;
-        if (count < kInline)
-            inlineIds[count] = c->id_;
-        else
-            moreIds.push_back(c->id_);
-        ++count;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = get(i < kInline ? inlineIds[i] : moreIds[i - kInline]);
+    const ComponentIds ids(e, bit);
+    for (auto id : ids) {
+        Component* c = get(id);
         if (!c || c->destroyed_ || !c->isActiveAndEnabled()) continue;
         if (trigger) c->onTriggerEnter(col);
         else c->onContactEnter(col);

@@ -194,6 +194,10 @@ bool Input::hasButton(std::string_view name) const {
     return bindings_.findButton(name) || buttonFeeds_.find(name) != buttonFeeds_.end();
 }
 
+bool Input::hasAxis(std::string_view name) const {
+    return axisEntries_.find(name) != axisEntries_.end() || axisFeeds_.find(name) != axisFeeds_.end();
+}
+
 const EdgeState& Input::keyState(Key key) const {
     auto i = static_cast<std::size_t>(key);
     return i < kKeyCount ? keys_[i] : kNeverPressed;

@@ -88,6 +88,8 @@ class Input {
     const EdgeState& buttonFeed(std::string_view name) const;
     /// True when the bindings define the virtual button, or something fed it.
     bool hasButton(std::string_view name) const;
+    /// True when the bindings define the axis, or something fed it.
+    bool hasAxis(std::string_view name) const;
     /// The device's back key went down in this frame (it arrives as the Escape key).
     bool backKeyDown() const { return getKeyDown(Key::Escape); }
 

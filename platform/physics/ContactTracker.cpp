@@ -22,6 +22,18 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
 
+/// An event of a pair (a the lower slot), without its points, normal or velocity yet.
+ContactEvent eventOf(const ColliderRec& a, const ColliderRec& b, const BodyRec* ba, const BodyRec* bb) {
+    ContactEvent e;
+    e.colliderA = a.id();
+    e.colliderB = b.id();
+    if (ba) e.bodyA = ba->id();
+    if (bb) e.bodyB = bb->id();
+    e.userIdA = a.userId;
+    e.userIdB = b.userId;
+    return e;
+}
+
 btVector3 velocityAsMet(const BodyRec* b) {
     if (!b) return {0, 0, 0};
     // A kinematic body's velocity comes from the move it made in this step.
@@ -30,8 +42,13 @@ btVector3 velocityAsMet(const BodyRec* b) {
 
 } // namespace
 
+bool ContactTracker::touching(uint32_t a, uint32_t b) const {
+    return std::binary_search(touching_.begin(), touching_.end(), pairKey(a, b));
+}
+
 void ContactTracker::clear() {
     touching_.clear();
+    swept_.clear();
     contacts_.clear();
     triggers_.clear();
     spare_.clear();
@@ -40,6 +57,9 @@ void ContactTracker::clear() {
 void ContactTracker::forget(uint32_t colliderIndex) {
     std::erase_if(touching_, [&](uint64_t k) {
         return uint32_t(k >> 32) == colliderIndex || uint32_t(k) == colliderIndex;
+    });
+    std::erase_if(swept_, [&](const SweptHit& h) {
+        return h.mover->index == colliderIndex || h.other->index == colliderIndex;
     });
 }
 
@@ -81,7 +101,45 @@ void ContactTracker::update(btDispatcher& dispatcher) {
         if (was == touching_.end() || *was != key) report(&candidates_[i], &candidates_[0] + j);
         i = j;
     }
+    // Swept meetings the manifolds did not report: new pairs, touching from now on.
+    for (const SweptHit& h : swept_) {
+        const uint64_t key = pairKey(h.mover->index, h.other->index);
+        if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
+        auto at = std::lower_bound(next_.begin(), next_.end(), key);
+        if (at != next_.end() && *at == key) continue;
+        next_.insert(at, key);
+        reportSwept(h);
+    }
+    swept_.clear();
     touching_.swap(next_);
+}
+
+void ContactTracker::reuseSpare(ContactEvent& e, size_t points) {
+    if (!spare_.empty()) {
+        e.points = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    e.points.reserve(points);
+}
+
+void ContactTracker::reportSwept(const SweptHit& h) {
+    const ColliderRec* mover = h.mover;
+    const ColliderRec* other = h.other;
+    const bool moverIsA = mover->index < other->index;
+    const ColliderRec* a = moverIsA ? mover : other;
+    const ColliderRec* b = moverIsA ? other : mover;
+    const BodyRec* ba = a->world->ownerOf(*a);
+    const BodyRec* bb = b->world->ownerOf(*b);
+    ContactEvent e = eventOf(*a, *b, ba, bb);
+    reuseSpare(e, 1);
+    ContactPoint p = h.point; // its normal points from the other towards the mover
+    if (!moverIsA) p.normal = -p.normal;
+    e.points.push_back(p);
+    e.normal = p.normal;
+    const btVector3 moverV = toBt(h.moverVelocity);
+    const btVector3 otherV = velocityAsMet(a == mover ? bb : ba);
+    e.relativeVelocity = toGlm(moverIsA ? moverV - otherV : otherV - moverV);
+    (a->trigger || b->trigger ? triggers_ : contacts_).push_back(std::move(e));
 }
 
 void ContactTracker::report(const Candidate* first, const Candidate* last) {
@@ -94,21 +152,11 @@ void ContactTracker::report(const Candidate* first, const Candidate* last) {
     const BodyRec* ba = a->world->ownerOf(*a);
     const BodyRec* bb = b->world->ownerOf(*b);
 
-    ContactEvent e;
-    if (!spare_.empty()) {
-        e.points = std::move(spare_.back());
-        spare_.pop_back();
-    }
     int points = 0;
     for (const Candidate* c = first; c != last; ++c)
         points += c->manifold->getNumContacts();
-    e.points.reserve(size_t(points));
-    e.colliderA = a->id();
-    e.colliderB = b->id();
-    if (ba) e.bodyA = ba->id();
-    if (bb) e.bodyB = bb->id();
-    e.userIdA = a->userId;
-    e.userIdB = b->userId;
+    ContactEvent e = eventOf(*a, *b, ba, bb);
+    reuseSpare(e, size_t(points));
     btVector3 normalSum(0, 0, 0);
     for (const Candidate* c = first; c != last; ++c) {
         const btPersistentManifold* m = c->manifold;

@@ -156,11 +156,18 @@ void PhysicsSystem::pushBodySettings(Rigidbody& rb) {
     }
 }
 
-void PhysicsSystem::placeBody(Rigidbody& rb) {
-    if (rb.parked_) unpark(rb); // placed by code: back into play where it is put
+void PhysicsSystem::placeBody(Rigidbody& rb, bool swept) {
+    if (rb.parked_) {
+        // Placed by code: back into play where it is put, without sweeping the way up.
+        unpark(rb);
+        swept = false;
+    }
     Transform& t = rb.transform();
     const Pose pose = worldPose(t);
-    sim_.setBodyPose(rb.body_, pose.position, pose.rotation);
+    if (swept)
+        sim_.sweepBodyTo(rb.body_, pose.position, pose.rotation);
+    else
+        sim_.setBodyPose(rb.body_, pose.position, pose.rotation);
     rb.pulled_ = pose;
     if (rb.version_ != t.version()) {
         const int depth = depthOf(rb.entity());

@@ -128,7 +128,9 @@ class PhysicsSystem : public WorldSystem {
     /// Fields written by reflection: compared with what was pushed at the next step.
     void markDirty(Rigidbody& rb);
     void markDirty(Collider& c);
-    void placeBody(Rigidbody& rb);
+    /// Puts the body where its entity is; `swept` for a move made by code between steps,
+    /// which a continuous body sweeps (it stops at, and reports, what it meets on the way).
+    void placeBody(Rigidbody& rb, bool swept = false);
     /// Takes a body that fell below the kill height out of the simulation, at rest, and
     /// brings it back.
     void park(Rigidbody& rb);

@@ -93,7 +93,8 @@ void PhysicsSystem::syncEntity(Entity& e) {
         if (!k->enabled()) continue;
         if (k->type().isA(typeInfoOf<Rigidbody>())) {
             auto* rb = static_cast<Rigidbody*>(k);
-            if (rb->body_ && !rb->moving_ && version != rb->version_) placeBody(*rb);
+            // A move made by code: continuous bodies sweep there.
+            if (rb->body_ && !rb->moving_ && version != rb->version_) placeBody(*rb, true);
         } else if (k->type().isA(typeInfoOf<Collider>())) {
             auto* c = static_cast<Collider*>(k);
             if (!c->handle_) continue;

@@ -229,14 +229,27 @@ void PhysicsWorld::setBodyPose(BodyId id, const vec3& position, const quat& rota
         log::warning("physics: ignoring a body pose that is not finite");
         return;
     }
-    const btTransform t = toBt(position, rotation);
-    btRigidBody& rb = *b->rb;
+    impl_->placeBody(*b, toBt(position, rotation));
+}
+
+void PhysicsWorld::Impl::placeBody(BodyRec& b, const btTransform& t) {
+    btRigidBody& rb = *b.rb;
     rb.setWorldTransform(t);
     // A kinematic body keeps where it was, so the step reads the move as its velocity.
-    if (!b->kinematic) rb.setInterpolationWorldTransform(t);
+    if (!b.kinematic) rb.setInterpolationWorldTransform(t);
     rb.activate(true);
-    if (b->inWorld) impl_->world.updateSingleAabb(&rb);
-    impl_->syncTriggers(*b);
+    if (b.inWorld) world.updateSingleAabb(&rb);
+    syncTriggers(b);
+}
+
+void PhysicsWorld::sweepBodyTo(BodyId id, const vec3& position, const quat& rotation) {
+    BodyRec* b = impl_->body(id);
+    if (!b) return;
+    if (!b->continuous || !finite(position)) {
+        setBodyPose(id, position, rotation);
+        return;
+    }
+    impl_->placeBody(*b, impl_->sweepMove(*b, toBt(position, rotation)));
 }
 
 Pose PhysicsWorld::bodyPose(BodyId id) const {

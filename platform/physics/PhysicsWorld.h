@@ -72,6 +72,12 @@ class PhysicsWorld {
     /// moved this way pushes what it meets in the next step, with the velocity of the move.
     void setBodyPose(BodyId id, const vec3& position, const quat& rotation);
     Pose bodyPose(BodyId id) const;
+    /// Moves the body like setBodyPose, but a continuous one (see setContinuous) is swept
+    /// there from where it is: it stops at the first solid collider in its way that it may
+    /// touch, and that pair is reported in the next step's contact events even when the
+    /// step's own test no longer finds them touching. Made for bodies moved by code every
+    /// frame (projectiles), which would otherwise pass through thin walls between two steps.
+    void sweepBodyTo(BodyId id, const vec3& position, const quat& rotation);
 
     /// Mass in kilograms (> 0; anything else logs a warning and is ignored).
     void setMass(BodyId id, float mass);

@@ -72,6 +72,29 @@ struct CompoundSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+/// The collider a sweep names for an object: its only one, or a compound's first.
+const ColliderRec* sweptColliderOf(const ObjectInfo* info) {
+    if (!info) return nullptr;
+    if (info->collider) return info->collider;
+    return info->body && !info->body->children.empty() ? info->body->children[0] : nullptr;
+}
+
+/// A move's sweep: as a continuous body's, but passing through what the mover already touches
+/// (a round still inside what it hit goes on to the next thing).
+struct MoveSweep : CompoundSweep {
+    const ContactTracker* tracker;
+    uint32_t mover;
+    MoveSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self,
+              const btOverlapFilterCallback* f, const ContactTracker* t, uint32_t moverSlot)
+        : CompoundSweep(from, to, self, f), tracker(t), mover(moverSlot) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!CompoundSweep::needsCollision(proxy)) return false;
+        const ColliderRec* c =
+            sweptColliderOf(infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+        return !c || !tracker->touching(mover, c->index);
+    }
+};
+
 } // namespace
 
 PhysicsWorld::Impl::Impl() {
@@ -272,6 +295,42 @@ void PhysicsWorld::Impl::sweepCompound(BodyRec& b) {
     rb.setWorldTransform(stopped);
     rb.setInterpolationWorldTransform(stopped);
     world.updateSingleAabb(&rb);
+}
+
+btTransform PhysicsWorld::Impl::sweepMove(BodyRec& b, const btTransform& to) {
+    btRigidBody& rb = *b.rb;
+    if (!b.inWorld || b.children.empty()) return to;
+    const btTransform from = rb.getWorldTransform();
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    float inner = innerRadius(*b.children[0]);
+    for (const ColliderRec* c : b.children)
+        inner = std::min(inner, innerRadius(*c));
+    // Moves shorter than the body's own thickness overlap what they meet: the step sees it.
+    if (motion.length2() <= inner * inner) return to;
+    // A single convex shape at the body's origin is swept as it is; anything else as a ball
+    // a little smaller than its thinnest collider.
+    const btCollisionShape* own = rb.getCollisionShape();
+    btSphereShape probe(std::max(0.9f * inner, 0.001f));
+    const bool exact = own->isConvex() && !b.compound;
+    const btConvexShape* shape = exact ? static_cast<const btConvexShape*>(own) : &probe;
+    const btTransform start = exact ? from : btTransform(btQuaternion::getIdentity(), from.getOrigin());
+    const btTransform end = exact ? to : btTransform(btQuaternion::getIdentity(), to.getOrigin());
+    MoveSweep sweep(start.getOrigin(), end.getOrigin(), &rb, this, &tracker, b.children[0]->index);
+    world.convexSweepTest(shape, start, end, sweep);
+    if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1.f) return to;
+    const ColliderRec* other = sweptColliderOf(infoOf(sweep.m_hitCollisionObject));
+    const float f = sweep.m_closestHitFraction;
+    const btTransform stopped(from.getRotation().slerp(to.getRotation(), f),
+                              from.getOrigin().lerp(to.getOrigin(), f));
+    if (other) {
+        SweptHit h;
+        h.mover = b.children[0];
+        h.other = other;
+        h.point = {toGlm(sweep.m_hitPointWorld), toGlm(sweep.m_hitNormalWorld)};
+        h.moverVelocity = toGlm(motion / lastDt);
+        tracker.addSwept(h);
+    }
+    return stopped;
 }
 
 void PhysicsWorld::Impl::updateGravity(BodyRec& b) {

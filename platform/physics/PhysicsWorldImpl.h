@@ -145,6 +145,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     /// after the step, from its pose before it, and stopped at the first solid hit.
     void sweepCompound(BodyRec& b);
     bool sweptByUs(const BodyRec& b) const { return b.continuous && !b.kinematic && b.compound; }
+    /// A continuous body moved by code to `to`: sweeps its shape there from where it is and
+    /// returns where it stops, at the first solid collider it may touch (queued as a swept
+    /// hit for the next step's events), or `to` when the way is clear.
+    btTransform sweepMove(BodyRec& b, const btTransform& to);
+    /// Teleports the body (see PhysicsWorld::setBodyPose).
+    void placeBody(BodyRec& b, const btTransform& t);
     void updateGravity(BodyRec& b);
     void updateFactors(BodyRec& b);
     void updateBodyInfo(BodyRec& b);

@@ -2,7 +2,10 @@
 // A simulated body on an entity. Its shape is the colliders on its entity and on the entity's
 // descendants that have no Rigidbody of their own nearer to them; the entity follows the body
 // after every physics step, and moving the entity by code teleports the body there before the
-// next one.
+// next one. A continuous body (collisionDetection "Continuous") is swept there instead: it
+// stops at the first solid collider on the way and reports the contact, so a projectile moved
+// by code every frame never passes through a wall unnoticed. setPosition and setRotation are
+// jumps and never sweep.
 //
 // The body lives in the world's PhysicsSystem: it is made when the component is first enabled
 // on an active entity (or when one of its colliders or a call needs it), leaves the simulation

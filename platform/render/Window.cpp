@@ -6,10 +6,12 @@
 #define SDL_MAIN_HANDLED
 #include <GL/glew.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace tf {
@@ -39,6 +41,10 @@ const char* controlName(const char* name) {
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
+    // On X11 SDL's idea of the window's size can be wrong: without a window manager, going
+    // full screen changes what SDL reports but not the window. The server has the truth.
+    Display* x11Display = nullptr;
+    ::Window x11Window = 0;
     SDL_GLContext context = nullptr;
     bool controllers = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -182,6 +188,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return std::unique_ptr<Window>();
     };
     SDL_SetMainReady();
+    // With no display named at all, probing the display systems only prints their complaints
+    // to the terminal before SDL ends up drawing offscreen anyway.
+    bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, noDisplay ? "offscreen" : nullptr); // the variable, when set, wins
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
     auto impl = std::make_unique<Impl>();
@@ -204,6 +214,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     impl->window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl->window) return fail(std::string("cannot create a window: ") + SDL_GetError());
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(impl->window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+        impl->x11Display = wm.info.x11.display;
+        impl->x11Window = wm.info.x11.window;
+    }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(impl->window, impl->context);
@@ -251,12 +267,17 @@ void Window::makeCurrent() {
 }
 
 glm::ivec2 Window::size() const {
+    if (impl_->x11Display) return drawableSize(); // X11 has no scaled pixels
     glm::ivec2 s;
     SDL_GetWindowSize(impl_->window, &s.x, &s.y);
     return s;
 }
 
 glm::ivec2 Window::drawableSize() const {
+    XWindowAttributes a;
+    if (impl_->x11Display && XGetWindowAttributes(impl_->x11Display, impl_->x11Window, &a) && a.width > 0 &&
+        a.height > 0)
+        return {a.width, a.height};
     glm::ivec2 s;
     SDL_GL_GetDrawableSize(impl_->window, &s.x, &s.y);
     return s;

@@ -43,6 +43,7 @@ void ControlsHelp::awake() {
 void ControlsHelp::update() {
     const Input* in = world().input();
     if (!in) return;
+    if (toggleKey.empty()) return;
     if (auto k = parseKey(toggleKey); k && in->getKeyDown(*k))
         if (Entity* p = panel.get()) p->setActive(!p->activeFlag());
 }

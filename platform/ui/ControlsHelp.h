@@ -16,7 +16,7 @@ class ControlsHelp : public Component {
   public:
     EntityRef panel;
     Ref<Text> text;
-    std::string toggleKey = "f1";
+    std::string toggleKey = "f1"; // empty: the list only
     int fontSize = 0;
 
     /// The list as written into `text`.

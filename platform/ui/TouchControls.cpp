@@ -19,7 +19,9 @@ TF_COMPONENT(TouchControls, Component) {
         .field("joystickRadius", &TouchControls::joystickRadius)
         .field("deadZone", &TouchControls::deadZone)
         .field("buttons", &TouchControls::buttons)
-        .field("alwaysVisible", &TouchControls::alwaysVisible);
+        .field("alwaysVisible", &TouchControls::alwaysVisible)
+        .field("lookXAxis", &TouchControls::lookXAxis)
+        .field("lookYAxis", &TouchControls::lookYAxis);
 }
 
 namespace {
@@ -67,8 +69,15 @@ bool TouchControls::touchDown(int64_t finger, vec2 point, vec2 screen) {
             bestDistance = d;
         }
     }
-    if (best == buttons.size()) return false;
-    buttonFingers_[finger] = best;
+    if (best < buttons.size()) {
+        buttonFingers_[finger] = best;
+        return true;
+    }
+    if (lookXAxis.empty() && lookYAxis.empty()) return false;
+    if (lookHeld_) return false;
+    lookHeld_ = true;
+    lookFinger_ = finger;
+    lookLast_ = point;
     return true;
 }
 
@@ -80,6 +89,11 @@ bool TouchControls::touchMove(int64_t finger, vec2 point, vec2 screen) {
         stickOffset_ = len > 1 ? d / len : d;
         return true;
     }
+    if (lookHeld_ && finger == lookFinger_) {
+        lookDelta_ += point - lookLast_;
+        lookLast_ = point;
+        return true;
+    }
     return buttonFingers_.count(finger) > 0; // a held button stays held until the finger lifts
 }
 
@@ -89,6 +103,10 @@ bool TouchControls::touchUp(int64_t finger) {
         stickOffset_ = vec2(0);
         return true;
     }
+    if (lookHeld_ && finger == lookFinger_) {
+        lookHeld_ = false;
+        return true;
+    }
     return buttonFingers_.erase(finger) > 0;
 }
 
@@ -96,6 +114,8 @@ void TouchControls::releaseAll() {
     stickHeld_ = false;
     stickOffset_ = vec2(0);
     buttonFingers_.clear();
+    lookHeld_ = false;
+    lookDelta_ = vec2(0);
 }
 
 vec2 TouchControls::stick() const {
@@ -116,6 +136,8 @@ bool TouchControls::held(std::string_view button) const {
 std::vector<std::pair<std::string, float>> TouchControls::axisValues() const {
     vec2 s = stick();
     std::vector<std::pair<std::string, float>> out;
+    if (!lookXAxis.empty()) out.emplace_back(lookXAxis, lookDelta_.x);
+    if (!lookYAxis.empty()) out.emplace_back(lookYAxis, -lookDelta_.y);
     for (auto& name : horizontalAxes)
         out.emplace_back(name, s.x);
     for (auto& name : verticalAxes)

@@ -54,6 +54,10 @@ class TouchControls : public Component {
                                      {"Fire1", "Fire", {0.8f, 0.87f}, 0.065f},
                                      {"Fire2", "Fire 2", {0.89f, 0.56f}, 0.055f}};
     bool alwaysVisible = false;
+    // A finger that lands on no control drags the view: its motion in pixels since the last
+    // frame feeds these axes (y positive upwards). Empty names turn the drag off.
+    std::string lookXAxis = "Touch Look X";
+    std::string lookYAxis = "Touch Look Y";
 
     /// A finger went down: the joystick or a button takes it when it lands on one (also
     /// while hidden: the first touch shows and works). True when taken.
@@ -74,6 +78,8 @@ class TouchControls : public Component {
     bool held(std::string_view button) const;
     /// Every axis this component feeds with its value, and every button with its state.
     std::vector<std::pair<std::string, float>> axisValues() const;
+    /// Starts the next frame's view drag from nothing (after axisValues was fed).
+    void consumeLook() { lookDelta_ = vec2(0); }
     std::vector<std::pair<std::string, bool>> buttonStates() const;
 
     TouchVisual visual(vec2 screen) const;
@@ -89,6 +95,9 @@ class TouchControls : public Component {
     bool stickHeld_ = false;
     vec2 stickOffset_{0};                     // raw deflection, length <= 1, screen y (down positive)
     std::map<int64_t, size_t> buttonFingers_; // finger -> button index
+    int64_t lookFinger_ = -1;
+    bool lookHeld_ = false;
+    vec2 lookLast_{0}, lookDelta_{0};
 };
 
 } // namespace tf

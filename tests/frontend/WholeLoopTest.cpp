@@ -124,5 +124,16 @@ TEST_F(WholeLoop, MenuGarageLevelWinDoubleCashNext) {
     EXPECT_EQ(log.countAtLeast(LogLevel::Error), 0);
 }
 
+TEST_F(WholeLoop, TheMenusRangeButtonsOpenTheAirDefenceRanges) {
+    for (auto [button, scene] : {std::pair{"Canvas/Range", "Example Scene"}, std::pair{"Canvas/Range Dusk", "Example1 Scene"}}) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(host->scenes->loadNow(0), "");
+        frames(2);
+        click(button);
+        EXPECT_EQ(host->scenes->active().name, scene);
+    }
+    EXPECT_EQ(log.countAtLeast(LogLevel::Error), 0);
+}
+
 } // namespace
 } // namespace tf

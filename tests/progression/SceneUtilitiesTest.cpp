@@ -53,8 +53,10 @@ TEST_F(SceneUtilitiesTest, LoadlevelLoadsSceneTwoInTheBackground) {
     EXPECT_EQ(host->scenes->active().file, "scenes/loading.json");
     EXPECT_EQ(host->world.findByPath("Loader"), nullptr);
     EXPECT_NE(host->world.findByPath("Main Camera"), nullptr);
-    frame(); // nothing more is asked for
-    EXPECT_FALSE(host->scenes->loading());
+    // The loading screen now reads the home scene while it shows; loadlevel asks nothing more.
+    EXPECT_NE(host->world.findByPath("Loading Screen"), nullptr);
+    frame();
+    EXPECT_EQ(host->scenes->activeIndex(), 2);
 }
 
 TEST(LoadlevelWithoutScenes, WarnsAndCarriesOn) {

@@ -1,4 +1,5 @@
 #include "platform/audio/openal/OpenALAudioBackend.h"
+#include "platform/audio/openal/QuietAudioLibraries.h"
 
 #include "platform/audio/AudioBackendFactory.h"
 #include "platform/core/Log.h"
@@ -115,6 +116,7 @@ bool OpenALAudioBackend::open(std::string& error) {
     Impl& m = *impl_;
     if (m.context) return true;
     const char* wanted = m.wantedDevice.empty() ? nullptr : m.wantedDevice.c_str();
+    quietAudioLibraries();
     m.device = alcOpenDevice(wanted);
     if (!m.device) {
         error = wanted ? "cannot open the sound device '" + m.wantedDevice + "'"

@@ -43,7 +43,7 @@ float headingOf(const vec3& f) {
 
 float axis(const Input& in, const std::string& name) {
     // Axes fed by devices that may not be there read 0 without a warning.
-    return in.bindings().hasAxis(name) ? in.getAxis(name) : 0.0f;
+    return in.hasAxis(name) ? in.getAxis(name) : 0.0f;
 }
 
 } // namespace

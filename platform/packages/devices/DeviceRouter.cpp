@@ -385,6 +385,7 @@ void DeviceRouter::sync(World& world) {
         }
         for (auto& [name, held] : t->buttonStates())
             buttons[name] = buttons[name] || held;
+        t->consumeLook();
     }
     for (const std::string& name : touchAxes_)
         if (!axes.count(name)) setAxis(name, kTouch, 0);

@@ -1,0 +1,49 @@
+// The two shipped air-defence ranges, played headless: attacks launched on Left Shift meet the
+// guns and the interceptors and end in the sky, and each range's button opens the other.
+#include "AirDefenceScene.h"
+#include "airdefence/AntiMissileGunController.h"
+#include "airdefence/BootstrapManager.h"
+#include "airdefence/InterceptMissileController.h"
+#include "airdefence/RangeReport.h"
+
+namespace tf::adtest {
+namespace {
+
+class RangeSceneTest : public AirDefenceScene, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RangeSceneTest, MissilesLaunchedOnLeftShiftAreEngagedAndDestroyed) {
+    ASSERT_EQ(host->scenes->loadNow(GetParam()), "");
+    frames();
+    for (float at : {0.5f, 3.5f}) {
+        run(at - float(world().time().time()));
+        press(Key::LeftShift);
+    }
+    run(14);
+    auto& report = at<RangeReport>("Range Report");
+    EXPECT_GE(report.launched(), 6);
+    EXPECT_GE(report.destroyed(), 6);
+    float fired = 0;
+    for (auto* gun : world().findComponents<AntiMissileGunController>())
+        fired += 8000 - gun->ProjectileCount;
+    EXPECT_GT(fired, 100.f);
+    EXPECT_TRUE(log.contains("launches an interceptor at 'Missile'"));
+    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RangeSceneTest, ::testing::Values("Example Scene", "Example1 Scene"),
+                         [](const auto& info) { return std::string(info.param[7] == '1' ? "Dusk" : "Day"); });
+
+TEST_F(AirDefenceScene, EachRangeOpensTheOther) {
+    ASSERT_EQ(host->scenes->loadNow("Example Scene"), "");
+    frames();
+    at<BootstrapManager>("Scene Actions").Scene2();
+    frames(2);
+    EXPECT_NE(world().findByPath("Base/Launcher South"), nullptr); // only the dusk range has it
+    at<BootstrapManager>("Scene Actions").Scene1();
+    frames(2);
+    EXPECT_EQ(world().findByPath("Base/Launcher South"), nullptr);
+    EXPECT_NE(world().findByPath("Base/Launcher West"), nullptr);
+}
+
+} // namespace
+} // namespace tf::adtest
