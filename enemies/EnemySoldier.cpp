@@ -86,6 +86,9 @@ void EnemySoldier::onContactEnter(const Collision& collision) {
 
 void EnemySoldier::land() {
     if (Entity* chute = Parachute.get()) chute->setActive(false);
+    // From here the agent moves the soldier: a body still under gravity and contacts would
+    // pull it back every physics step and the agent would never get going.
+    if (auto* rb = getComponent<Rigidbody>()) rb->setKinematic(true);
     if (NavMeshAgent* a = Agent.get()) a->setEnabled(true);
     if (Animator* anim = _animator.get()) anim->applyRootMotion = true;
     NavAgentControl(true, false);

@@ -42,7 +42,8 @@ V rootDelta(const AnimState& s, double t0, double t1, Delta delta, Combine combi
     if (c0 == c1) return delta(float(t0 - c0 * len), float(t1 - c0 * len));
     V out = delta(float(t0 - c0 * len), s.length);
     V cycle = delta(0.0f, s.length);
-    int full = int(std::min(c1 - c0 - 1, 64.0)); // a huge step is not worth more work
+    const double between = c1 - c0 - 1; // a huge step is not worth more than 64 cycles of work
+    int full = between >= 64 ? 64 : between > 0 ? int(between) : 0;
     for (int k = 0; k < full; ++k)
         out = combine(out, cycle);
     return combine(out, delta(0.0f, float(t1 - c1 * len)));

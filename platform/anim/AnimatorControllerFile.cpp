@@ -4,7 +4,9 @@
 #include "platform/core/Log.h"
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 namespace tf {
 namespace {
@@ -13,8 +15,18 @@ std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
 }
 
+// A number a float holds: past the float range it would turn into infinity, and from there
+// into NaN times and poses.
 bool finiteNumber(const Json& j) {
-    return j.is_number() && std::isfinite(j.get<double>());
+    return j.is_number() && std::isfinite(j.get<double>()) &&
+           std::abs(j.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+
+// A whole number an int parameter holds.
+bool intNumber(const Json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+    return j.is_number_integer() && j.get<int64_t>() >= std::numeric_limits<int>::min() &&
+           j.get<int64_t>() <= std::numeric_limits<int>::max();
 }
 
 // Reads one controller; `where` grows as the reader goes down ("controller "X", layer "Y").
@@ -97,7 +109,7 @@ class ControllerReader {
             if (spec.is_object() && spec.contains("default")) {
                 const Json& d = spec["default"];
                 bool fits = p.type == AnimParamType::Float ? finiteNumber(d)
-                            : p.type == AnimParamType::Int ? d.is_number_integer()
+                            : p.type == AnimParamType::Int ? intNumber(d)
                                                            : d.is_boolean();
                 if (!fits) return fail(at + ", field \"default\"", "does not fit a " + t + ": " + d.dump());
                 p.defaultValue = d.is_boolean() ? (d.get<bool>() ? 1.0f : 0.0f) : d.get<float>();
@@ -273,8 +285,8 @@ class ControllerReader {
                 c.value = v.get<bool>() ? 1.0f : 0.0f;
                 break;
             case AnimParamType::Int:
-                if (!v.is_number_integer())
-                    return fail(at, "int " + inQuotes(name) + " compares with a whole number");
+                if (!intNumber(v))
+                    return fail(at, "int " + inQuotes(name) + " compares with a whole number of int range");
                 c.value = v.get<float>();
                 break;
             case AnimParamType::Float:

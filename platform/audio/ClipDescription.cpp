@@ -213,6 +213,13 @@ float ClipDescription::length() const {
     return end;
 }
 
+double ClipDescription::synthesisSamples() const {
+    double total = 0;
+    for (const ClipLayer& layer : layers)
+        total += double(layer.repeatCount) * double(layer.duration) * double(sampleRate);
+    return total;
+}
+
 float noteFrequency(const std::string& name) {
     static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     if (name.size() < 2) return 0;
@@ -266,6 +273,11 @@ bool parseClipDescription(const json& doc, ClipDescription& out, std::string& er
         }
         out.layers.push_back(std::move(layer));
     }
+    if (double work = out.synthesisSamples(); work > ClipDescription::kMaxSynthesisSamples)
+        return f.fail("needs " + std::to_string(static_cast<long long>(work)) +
+                      " samples of synthesis, more than the " +
+                      std::to_string(static_cast<long long>(ClipDescription::kMaxSynthesisSamples)) +
+                      " a clip may take (use fewer repeats, shorter layers or a lower sample rate)");
     return true;
 }
 

@@ -59,6 +59,10 @@ struct ClipLayer {
 
 struct ClipDescription {
     static constexpr float kMaxLength = 60.0f;
+    /// Synthesis work is bounded: samples computed for one clip (every layer, note and
+    /// repetition; one full-length layer at the highest rate fits). A whole file has its own
+    /// bound (see synthesizeClips).
+    static constexpr double kMaxSynthesisSamples = 6'000'000;
 
     int sampleRate = 22050;
     float gain = 1;
@@ -69,6 +73,8 @@ struct ClipDescription {
     std::vector<ClipLayer> layers;
 
     float length() const;
+    /// Samples the synthesiser computes for this clip (rests count as notes).
+    double synthesisSamples() const;
 };
 
 /// Reads a description. On failure returns false with `error` naming the layer (counted

@@ -16,7 +16,10 @@ struct ClipFileResult {
     std::vector<std::string> errors; // one per skipped clip, or one for an unreadable file
 };
 
-ClipFileResult synthesizeClips(const nlohmann::json& doc, const std::string& source);
+/// Synthesises every good clip in order while the file's total work stays within `budget`
+/// samples (see ClipDescription::synthesisSamples); the clips past it are skipped with an error.
+ClipFileResult synthesizeClips(const nlohmann::json& doc, const std::string& source,
+                               double budget = 32'000'000);
 /// Reads and synthesises a file; every error is also logged (one line each).
 ClipFileResult loadClipFile(const std::filesystem::path& path);
 

@@ -1,7 +1,10 @@
 #include "platform/core/Codec.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace tf {
 
@@ -24,6 +27,12 @@ static std::string expected(const char* what, const Json& j) {
 }
 
 std::string Codec<int>::read(const Json& j, int& v, ReadContext&) {
+    if (j.is_number_unsigned()) {
+        auto x = j.get<uint64_t>();
+        if (x > uint64_t(INT32_MAX)) return "integer " + std::to_string(x) + " out of 32-bit range";
+        v = int(x);
+        return {};
+    }
     if (j.is_number_integer()) {
         auto x = j.get<long long>();
         if (x < INT32_MIN || x > INT32_MAX) return "integer " + std::to_string(x) + " out of 32-bit range";
@@ -40,12 +49,22 @@ std::string Codec<int>::read(const Json& j, int& v, ReadContext&) {
     return expected("an integer", j);
 }
 
-std::string Codec<float>::read(const Json& j, float& v, ReadContext&) {
-    if (!j.is_number()) return expected("a number", j);
+// A number that a float holds: finite and within the float range (1e39 would become infinity).
+static std::string toFloat(const Json& j, float& out) {
     double d = j.get<double>();
     if (!std::isfinite(d)) return "number is not finite";
-    v = float(d);
+    if (std::abs(d) > double(std::numeric_limits<float>::max())) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%g", d);
+        return std::string("number ") + buf + " is outside the float range";
+    }
+    out = float(d);
     return {};
+}
+
+std::string Codec<float>::read(const Json& j, float& v, ReadContext&) {
+    if (!j.is_number()) return expected("a number", j);
+    return toFloat(j, v);
 }
 
 std::string Codec<bool>::read(const Json& j, bool& v, ReadContext&) {
@@ -64,9 +83,7 @@ static std::string readFloats(const Json& j, float* out, size_t n, const char* w
     if (!j.is_array() || j.size() != n) return expected(what, j);
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return std::string("element ") + std::to_string(i) + ": " + expected("a number", j[i]);
-        double d = j[i].get<double>();
-        if (!std::isfinite(d)) return "number is not finite";
-        out[i] = float(d);
+        if (auto e = toFloat(j[i], out[i]); !e.empty()) return std::string("element ") + std::to_string(i) + ": " + e;
     }
     return {};
 }
@@ -107,11 +124,12 @@ Json Codec<quat>::write(const quat& v) {
 std::string Codec<Color>::read(const Json& j, Color& v, ReadContext&) {
     if (j.is_string()) {
         auto s = j.get<std::string>();
-        unsigned r, g, b, a = 255;
-        bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
-                  (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+        // Hex digits only: sscanf alone would take signs and spaces ("#-1-1-1", "# 1 2 3").
+        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                  std::all_of(s.begin() + 1, s.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
         if (!ok) return "colour \"" + s + "\" is not #rrggbb or #rrggbbaa";
-        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        auto byte = [&](size_t i) { return float(std::stoul(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f; };
+        v = {byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.0f};
         return {};
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
@@ -125,6 +143,11 @@ std::string Codec<Color>::read(const Json& j, Color& v, ReadContext&) {
 }
 
 std::string Codec<LayerMask>::read(const Json& j, LayerMask& v, ReadContext& ctx) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > UINT32_MAX) return "layer mask out of 32-bit range";
+        v.value = uint32_t(j.get<uint64_t>());
+        return {};
+    }
     if (j.is_number_integer()) {
         auto x = j.get<long long>();
         if (x < INT32_MIN || x > UINT32_MAX) return "layer mask out of 32-bit range";

@@ -13,7 +13,11 @@ struct JsonFile {
     std::string error; // "file: line L, column C: what was wrong" when value is empty
 };
 
-/// Reads and parses a content file; never throws.
+/// Lists and objects nest at most this deep in a content file.
+inline constexpr int kMaxJsonDepth = 256;
+
+/// Reads and parses a content file; never throws. A folder, an unreadable file and nesting
+/// past kMaxJsonDepth are refused with their own message.
 JsonFile readJsonFile(const std::filesystem::path& path);
 /// Parses JSON text (comments allowed); `name` goes into the error text.
 JsonFile parseJsonText(const std::string& text, const std::string& name);

@@ -116,7 +116,9 @@ ProjectLoad parseProjectSettings(const Json& doc, const std::string& fileName, c
     if (doc.contains("fixedTimestep")) {
         auto e = Codec<float>::read(doc["fixedTimestep"], s.fixedTimestep, ctx);
         if (!e.empty()) return fail("fixedTimestep", e);
-        if (!(s.fixedTimestep > 0)) return fail("fixedTimestep", "must be more than 0");
+        // Below a millisecond a frame would run hundreds of thousands of fixed steps.
+        if (!(s.fixedTimestep >= 0.001f && s.fixedTimestep <= 1))
+            return fail("fixedTimestep", "must be between 0.001 and 1 second");
     }
     if (doc.contains("gravity")) {
         auto e = Codec<vec3>::read(doc["gravity"], s.gravity, ctx);

@@ -39,7 +39,7 @@ ReadContext SceneLoader::context(const std::string& where, FieldRead read) {
 SceneBuild SceneLoader::build(const Json& doc) {
     SceneBuild out;
     auto discard = [&] {
-        for (auto* r : roots_) world_.discardHeld(*r);
+        for (auto r = roots_.rbegin(); r != roots_.rend(); ++r) world_.discardHeld(**r);
         for (auto& [n, t] : templates_) world_.discardHeld(*t);
         roots_.clear();
         rootsByName_.clear();
@@ -261,7 +261,7 @@ bool SceneLoader::applyProps(Entity& e, const Json& j, const std::string& where,
         } else if (k == "layer") {
             int layer = -1;
             if (v.is_string()) layer = project_.layerByName(v.get<std::string>());
-            else if (v.is_number_integer()) layer = v.get<int>();
+            else if (v.is_number() && !Codec<int>::read(v, layer, ctx).empty()) layer = -1;
             if (layer < 0 || layer > 31)
                 return fail(where, "field 'layer': " + v.dump() + " is not a layer name or number 0 to 31");
             e.setLayer(layer);
@@ -280,8 +280,9 @@ bool SceneLoader::applyProps(Entity& e, const Json& j, const std::string& where,
             e.transform().setLocalRotation(r);
         } else if (k == "scale") {
             vec3 s;
-            auto err = v.is_number() ? (s = vec3(v.get<float>()), std::string())
-                                     : Codec<vec3>::read(v, s, ctx);
+            float uniform = 1;
+            auto err = v.is_number() ? Codec<float>::read(v, uniform, ctx) : Codec<vec3>::read(v, s, ctx);
+            if (v.is_number()) s = vec3(uniform);
             if (!err.empty()) return fail(where, "field 'scale': " + err);
             e.transform().setLocalScale(s);
         } else if (k == "components") {

@@ -84,8 +84,7 @@ std::string SceneManager::apply(const Json& doc, int index, const std::string& f
     active_ = info;
     lastError_.clear();
     for (auto* s : world_.systemsList()) s->sceneBuilt(world_, active_);
-    for (auto id : build.roots)
-        if (Entity* r = world_.get(id)) world_.release(*r);
+    world_.release(build.roots);
     log::info("scene ", entry.name, " (", index, ") loaded");
     return {};
 }

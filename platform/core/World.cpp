@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tf {
 namespace {
@@ -95,6 +96,23 @@ void World::release(Entity& root) {
     std::erase(heldRoots_, &root);
     rootList_.push_back(&root);
     refreshActive(root, true);
+}
+
+void World::release(std::span<const EntityId> roots) {
+    // One pass over the held list: erasing root by root is quadratic in a scene's roots.
+    std::unordered_set<const Entity*> batch;
+    for (EntityId id : roots)
+        if (Entity* r = get(id); r && r->held_ && !r->template_) batch.insert(r);
+    if (batch.empty()) return;
+    std::erase_if(heldRoots_, [&](Entity* e) { return batch.count(e) > 0; });
+    for (EntityId id : roots)
+        if (Entity* r = get(id); r && batch.count(r)) {
+            r->held_ = false;
+            rootList_.push_back(r);
+        }
+    // Hooks may destroy or reparent roots of the batch not yet refreshed.
+    for (EntityId id : roots)
+        if (Entity* r = get(id); r && batch.count(r) && !r->transform_.parent_) refreshActive(*r, true);
 }
 
 Entity* World::get(EntityId id) const {
@@ -306,7 +324,11 @@ void World::destroyNow(Entity& e, bool hooks) {
     while (!self->transform_.children_.empty()) destroyNow(*self->transform_.children_.back(), hooks);
     for (auto* c : std::vector<Component*>(self->components_)) destroyComponentNow(*c, false);
     if (Entity* p = self->transform_.parent_) std::erase(p->transform_.children_, self);
-    else if (self->held_) std::erase(heldRoots_, self);
+    else if (self->held_) {
+        // From the back: a refused load discards its newest roots first.
+        if (auto it = std::find(heldRoots_.rbegin(), heldRoots_.rend(), self); it != heldRoots_.rend())
+            heldRoots_.erase(std::next(it).base());
+    }
     else rootsDirty_ = true; // the root list is compacted at the end of the frame
     unindexTag(*self);
     self->dead_ = true;

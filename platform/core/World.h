@@ -79,6 +79,9 @@ public:
     Entity* createHeldRoot(std::string name, bool isTemplate);
     /// Makes a held root live: its active entities get their hooks now.
     void release(Entity& root);
+    /// Makes a loaded scene's held roots live: all join the scene in one pass, then their
+    /// hooks run root by root in the given order.
+    void release(std::span<const EntityId> roots);
 
     // --- Queries --------------------------------------------------------------------------------
     /// Active entities with the tag, in activation order. Valid until the next change.

@@ -78,7 +78,10 @@ TEST_F(GameplayFightTest, TheCarLocksTheTankFiresAndTheLevelIsWonTwoSecondsAfter
     gun->muzzleVelocity = 200;
     gun->fireRate = 4;
     gun->firing = true;
-    frame(40);
+    for (int i = 0; i < 40; ++i) { // the robot wanders: keep it in the sights
+        gunner->transform().lookAt(robot1->transform().position() + vec3(0, 1.5f, 0));
+        frame();
+    }
     gun->firing = false;
     frame(2);
     EXPECT_EQ(count("Enemy"), 1) << "the robot died of its hit points";

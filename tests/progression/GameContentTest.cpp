@@ -188,7 +188,8 @@ TEST_F(GameContentTest, EveryLevelPlacesTheTargetsItsRecordAnnounces) {
         EXPECT_EQ(tagged("EnemyFly"), R.flying);
         EXPECT_EQ(activeCount(gm->_FlyingCar), R.flying);
         for (int i = 0; i < R.robots; ++i)
-            expectAtMarker(gm->_Robots[i], R.enemyRobotPosition[i], "robot " + std::to_string(i + 1));
+            // Robots start wandering round their markers as soon as they are placed.
+            expectAtMarker(gm->_Robots[i], R.enemyRobotPosition[i], "robot " + std::to_string(i + 1), 8.0f);
         for (int i = 0; i < R.cars; ++i)
             // Tanks set off on patrol as soon as they are placed.
             expectAtMarker(gm->_Cars[i], R.enemyCarPosition[i], "vehicle " + std::to_string(i + 1), 16.0f);

@@ -2,7 +2,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
-#include "platform/nav/NavigationSystem.h"
+#include "platform/nav/NavPathCorners.h"
 #include "platform/packages/vehicle/RaycastCar.h"
 
 #include <algorithm>
@@ -38,20 +38,11 @@ Entity* CarFollowAI::target() {
 }
 
 void CarFollowAI::plan(const vec3& from, const vec3& to) {
-    corners_.clear();
     next_ = 1;
     sincePlan_ = 0;
     plannedTo_ = to;
-    if (auto* nav = world().system<NavigationSystem>(); nav && nav->mesh().valid()) {
-        NavPath p = nav->mesh().findPath(from, to);
-        if (p.status != NavPathStatus::Invalid && p.corners.size() >= 2) {
-            corners_ = std::move(p.corners);
-            // The path ends where the mesh does; the target itself is the last aim.
-            if (p.status == NavPathStatus::Partial) corners_.push_back(to);
-            return;
-        }
-    }
-    corners_ = {from, to};
+    // Where the path ends short, the target itself is the last aim.
+    corners_ = pathCorners(world(), from, to);
 }
 
 void CarFollowAI::update() {

@@ -104,6 +104,14 @@ TEST(AnimatorControllerFile, ErrorsNameTheControllerPartAndField) {
              state(c, 0)["channels"][0]["keys"][0] = {0, 1};
          },
          "field \"keys\", key 0: expected [time, x, y, z]"},
+        // Numbers past what a float or an int holds would turn into infinities and NaN at run time.
+        {"speed past the float range", [&](Json& c) { state(c, 1)["speed"] = 1e39; },
+         "state \"Move\", field \"speed\""},
+        {"key past the float range", [&](Json& c) { state(c, 0)["channels"][0]["keys"][1][2] = -1e39; },
+         "channel 0, field \"keys\", key 1: expected [time, x, y, z]"},
+        {"int default past the int range",
+         [](Json& c) { c["parameters"]["Count"] = {{"type", "int"}, {"default", 9223372036854775807LL}}; },
+         "parameter \"Count\", field \"default\""},
     };
     for (const Case& c : cases) {
         Json controller = validController();

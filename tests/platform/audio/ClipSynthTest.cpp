@@ -1,5 +1,6 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/audio/ClipFile.h"
+#include "platform/audio/ClipDescription.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -259,12 +260,38 @@ TEST(ClipFile, ABadClipIsSkippedWithOneLineAndTheRestLoad) {
     EXPECT_TRUE(log.contains("clip 'bad': layer 1: unknown wave 'sqare'"));
 
     log.clear();
+    std::filesystem::create_directories(dir / "folder.json");
     EXPECT_TRUE(loadClipFile(dir / "broken.json").clips.empty());
     EXPECT_TRUE(loadClipFile(dir / "missing.json").clips.empty());
-    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 2);
-    EXPECT_TRUE(log.contains("broken.json: not valid JSON"));
-    EXPECT_TRUE(log.contains("cannot open audio clip file"));
+    EXPECT_TRUE(loadClipFile(dir / "folder.json").clips.empty());
+    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 3);
+    EXPECT_TRUE(log.contains("broken.json: line 1"));
+    EXPECT_TRUE(log.contains("missing.json: no such file"));
+    EXPECT_TRUE(log.contains("folder.json: is a folder, not a file"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(ClipFile, SynthesisWorkIsBoundedPerClipAndPerFile) {
+    // 59 s at 96 kHz, 256 times: about 1.45 billion samples from a few bytes of content.
+    auto huge = nlohmann::json::parse(R"({"sampleRate": 96000, "layers": [{"type": "noise", "duration": 59,
+                          "repeat": {"count": 256, "interval": 0.001}}]})");
+    ClipDescription d;
+    std::string error;
+    EXPECT_FALSE(parseClipDescription(huge, d, error));
+    EXPECT_NE(error.find("needs 1449984000 samples of synthesis, more than the 6000000"), std::string::npos)
+        << error;
+
+    // Each clip within its own bound (1 s at 8 kHz), but together past the file's (here 20000).
+    nlohmann::json file = nlohmann::json::object();
+    for (int i = 0; i < 4; ++i)
+        file["clip" + std::to_string(i)] = {{"sampleRate", 8000},
+                                            {"layers", {{{"type", "noise"}, {"duration", 1}}}}};
+    ClipFileResult r = synthesizeClips(file, "many.json", 20000);
+    EXPECT_EQ(r.clips.size(), 2u);
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_NE(r.errors[0].find("clip 'clip2': skipped, the file's clips would need more than 20000"),
+              std::string::npos)
+        << r.errors[0];
 }
 
 } // namespace

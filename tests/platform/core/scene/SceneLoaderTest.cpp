@@ -1,4 +1,5 @@
 #include "SceneTestTypes.h"
+#include "platform/anim/AnimatorControllerFile.h"
 #include "platform/core/ContentFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -142,6 +143,31 @@ TEST_F(SceneFixture, BadScenesAreRefusedWithOneNamedMessage) {
         {R"({"entities": [{"name": "A", "layer": "Sky"}]})", "entity 'A': field 'layer'"},
         {R"({"entities": [{"name": "A", "colour": 1}]})", "entity 'A': unknown key \"colour\""},
         {R"({"entities": {}})", "expected \"entities\""},
+        // Values past what the field's type holds are refused, not wrapped or made infinite.
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"speed": 1e39}}}]})",
+         "field 'speed': number 1e+39 is outside the float range"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"offset": [0, -1e39, 0]}}}]})",
+         "field 'offset': element 1: number -1e+39 is outside the float range"},
+        {R"({"entities": [{"name": "A", "scale": 1e39}]})", "field 'scale': number 1e+39 is outside"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"number": 18446744073709551615}}}]})",
+         "field 'number': integer 18446744073709551615 out of 32-bit range"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"number": -2147483649}}}]})",
+         "field 'number': integer -2147483649 out of 32-bit range"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"mask": 18446744073709551615}}}]})",
+         "field 'mask': layer mask out of 32-bit range"},
+        {R"({"entities": [{"name": "A", "layer": 4294967304}]})", "field 'layer': 4294967304 is not a layer"},
+        {R"({"entities": [{"name": "A", "layer": 18446744073709551615}]})", "field 'layer': 18446744073709551615"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"tint": "#-1-1-1"}}}]})",
+         "field 'tint': colour \"#-1-1-1\" is not #rrggbb"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"tint": "# 1 2 3"}}}]})",
+         "field 'tint': colour \"# 1 2 3\" is not #rrggbb"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"tint": "#12345g"}}}]})", "is not #rrggbb"},
+        {R"({"entities": [{"name": "A", "components": {"Holder": {"records": [{"where": [1e39, 0, 0]}]}}}]})",
+         "field 'records': element 0: field \"where\": element 0: number 1e+39 is outside the float range"},
+        // A name that is not text says so.
+        {R"({"entities": [{"name": 5}]})", "entity under '(scene)': field 'name': expected text, got an integer"},
+        {R"({"entities": [{"name": "A", "children": [{"name": "a/b"}]}]})",
+         "entity under 'A': field 'name': expected a name without '/', got \"a/b\""},
     };
     for (auto& c : cases) {
         LogCapture log;
@@ -156,12 +182,56 @@ TEST_F(SceneFixture, BadScenesAreRefusedWithOneNamedMessage) {
     }
 }
 
+TEST_F(SceneFixture, DeepNestingIsRefusedBeforeItCanOverflowTheStack) {
+    // Children 50,000 levels deep, built in memory (no parser limit on the way).
+    Json doc = Json::object();
+    Json* level = &doc["entities"];
+    *level = Json::array({Json::object()});
+    for (int i = 0; i < 50000; ++i) {
+        Json& e = (*level)[0];
+        e["name"] = "E";
+        e["children"] = Json::array({Json::object()});
+        level = &e["children"];
+    }
+    std::string err = scenes->loadDocument(doc, "deep.json", 0);
+    EXPECT_NE(err.find("children nest deeper than 100 levels"), std::string::npos) << err;
+    EXPECT_EQ(world.entityCount(), 0u);
+
+    // Lists 200,000 deep in one field never reach the parser.
+    std::string text = R"({"entities": [{"name": "A", "components": {"Holder": {"list": )" +
+                       std::string(200000, '[') + std::string(200000, ']') + "}}}]}";
+    auto f = parseJsonText(text, "deep.json");
+    EXPECT_FALSE(f.value);
+    EXPECT_NE(f.error.find("deep.json: line 1, column 314: lists and objects nest deeper than 256 levels"),
+              std::string::npos)
+        << f.error;
+    // At the limit it parses.
+    EXPECT_TRUE(parseJsonText(std::string(256, '[') + std::string(256, ']'), "ok.json").value);
+}
+
 TEST(ContentFile, MalformedJsonNamesLineAndColumn) {
     auto f = parseJsonText("{\n  \"entities\": [,]\n}", "bad.json");
     EXPECT_FALSE(f.value);
     EXPECT_NE(f.error.find("bad.json: line 2, column"), std::string::npos) << f.error;
     auto missing = readJsonFile("/nonexistent/scene.json");
     EXPECT_NE(missing.error.find("no such file"), std::string::npos);
+    // Brackets inside strings and comments do not count as nesting.
+    EXPECT_TRUE(parseJsonText("// " + std::string(300, '[') + "\n{\"a\": \"" + std::string(300, '{') + "\"}", "c").value);
+}
+
+TEST(ContentFile, AFolderWhereAFileShouldBeIsNamedAsSuch) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path / "project.json");
+    std::filesystem::create_directories(dir.path / "scene.json");
+    std::filesystem::create_directories(dir.path / "controllers.json");
+    EXPECT_EQ(readJsonFile(dir.path / "scene.json").error, (dir.path / "scene.json").string() + ": is a folder, not a file");
+    ProjectLoad project = loadProjectSettings(dir.path / "project.json");
+    EXPECT_FALSE(project.settings);
+    EXPECT_NE(project.error.find("project.json: is a folder, not a file"), std::string::npos) << project.error;
+    LogCapture log;
+    auto controllers = loadAnimatorControllers(dir.path / "controllers.json");
+    EXPECT_NE(controllers.error.find("controllers.json: is a folder, not a file"), std::string::npos)
+        << controllers.error;
 }
 
 // A component whose content check refuses a negative value.
