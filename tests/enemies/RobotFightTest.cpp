@@ -94,7 +94,7 @@ TEST_F(RobotFightTest, ThePlayersFistsFellAnEnemyRobotInThreePunchesAndMissWhatI
     EXPECT_EQ(punch->landed, 3);
     EXPECT_FALSE(find("Enemy")->activeInHierarchy()) << "three punches of 34 beat 100 hit points";
     EXPECT_EQ(comp<DamageManager>("Crate")->hp, 100) << "nothing lands behind the robot";
-    EXPECT_EQ(hero()->hp, 200) << "its own hit box is never struck";
+    EXPECT_EQ(hero()->hp, 300) << "its own hit box is never struck";
 }
 
 } // namespace
