@@ -67,10 +67,10 @@ TEST_F(RobotFightTest, AnEnemyRobotRunsAtThePlayersRobotAndItsBlowsDrainTheHealt
     EXPECT_TRUE(chased);
     ASSERT_TRUE(gm->winlost) << "the robot's death decides the level";
     EXPECT_EQ(lowest, 0.f);
-    EXPECT_EQ(ai->blowsLanded, 5) << "30 hit points at 6 a blow";
-    // Blows come 1.6 s apart once it has run the 10 m to the robot.
-    EXPECT_GT(frames * step, 4 * 1.6f);
-    EXPECT_LT(frames * step, 4 * 1.6f + 6.f);
+    EXPECT_EQ(ai->blowsLanded, 6) << "30 hit points at 5 a blow";
+    // Blows come 1.8 s apart once it has run the 10 m to the robot.
+    EXPECT_GT(frames * step, 5 * 1.8f);
+    EXPECT_LT(frames * step, 5 * 1.8f + 6.f);
     frame(); // the death sequence
     EXPECT_FALSE(find("Hero")->activeInHierarchy());
 }
