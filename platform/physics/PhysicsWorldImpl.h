@@ -109,6 +109,8 @@ struct BodyRec {
     bool joinedBefore = false;   // has been in the world: coming back (a pooled copy) is no churn
     bool reshapedBefore = false; // likewise for a reshape in the world (its colliders switched)
     BodyConstraints constraints = BodyConstraints::None;
+    float sleepSpeed = 0.1f;
+    float sleepAngularSpeed = 0.1f;
     btVector3 preStepVelocity{0, 0, 0};
     btTransform preStepPose = btTransform::getIdentity();
 
