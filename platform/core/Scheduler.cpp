@@ -76,15 +76,40 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
 }
 
 void Scheduler::schedule(ComponentId target, std::string_view op, double due, Arg arg) {
-    calls_.emplace(std::make_pair(due, seq_++), Call{target, std::string(op), std::move(arg)});
+    if (spareCalls_.empty()) {
+        calls_.emplace(std::make_pair(due, seq_++), Call{target, std::string(op), std::move(arg)});
+        return;
+    }
+    // A call that ran lends its node: a gun's shell stop every volley allocates nothing.
+    Calls::node_type node = std::move(spareCalls_.back());
+    spareCalls_.pop_back();
+    node.key() = std::make_pair(due, seq_++);
+    Call& c = node.mapped();
+    c.target = target;
+    c.op.assign(op);
+    c.arg = std::move(arg);
+    calls_.insert(std::move(node));
+}
+
+void Scheduler::recycle(Calls::node_type node) {
+    node.mapped().arg = Arg{};
+    spareCalls_.push_back(std::move(node));
 }
 
 void Scheduler::cancel(ComponentId target) {
-    std::erase_if(calls_, [&](auto& kv) { return kv.second.target == target; });
+    for (auto it = calls_.begin(); it != calls_.end();) {
+        auto next = std::next(it);
+        if (it->second.target == target) recycle(calls_.extract(it));
+        it = next;
+    }
 }
 
 void Scheduler::cancel(ComponentId target, std::string_view op) {
-    std::erase_if(calls_, [&](auto& kv) { return kv.second.target == target && kv.second.op == op; });
+    for (auto it = calls_.begin(); it != calls_.end();) {
+        auto next = std::next(it);
+        if (it->second.target == target && it->second.op == op) recycle(calls_.extract(it));
+        it = next;
+    }
 }
 
 bool Scheduler::pending(ComponentId target) const {
@@ -103,9 +128,10 @@ void Scheduler::runDueCalls(double now) {
         auto it = calls_.begin();
         while (it != calls_.end() && it->first.first <= now && it->first.second >= limit) ++it;
         if (it == calls_.end() || it->first.first > now) break;
-        Call c = std::move(it->second);
-        calls_.erase(it);
+        Calls::node_type node = calls_.extract(it);
+        const Call& c = node.mapped();
         if (Component* target = world_.get(c.target)) world_.call(*target, c.op, c.arg);
+        recycle(std::move(node));
     }
 }
 
@@ -173,6 +199,7 @@ void Scheduler::runDueRoutines(double now, int64_t frame) {
 
 void Scheduler::clear() {
     calls_.clear();
+    spareCalls_.clear();
     routines_.clear();
     spare_.clear();
 }

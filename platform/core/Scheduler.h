@@ -52,8 +52,13 @@ private:
     void resume(Running& r);
     void collectStopped();
 
+    using Calls = std::map<std::pair<double, uint64_t>, Call>;
+    /// Keeps a finished or cancelled call's node (and its name's memory) for the next schedule.
+    void recycle(Calls::node_type node);
+
     World& world_;
-    std::map<std::pair<double, uint64_t>, Call> calls_;
+    Calls calls_;
+    std::vector<Calls::node_type> spareCalls_; // nodes of calls that ran or were cancelled
     uint64_t seq_ = 0;
     std::vector<std::unique_ptr<Running>> routines_;
     std::vector<std::unique_ptr<Running>> spare_; // stopped records, reused by start()
