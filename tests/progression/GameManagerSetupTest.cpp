@@ -173,6 +173,8 @@ TEST_F(GameManagerTest, LoadRefusesRecordsThatDoNotFitTheirArrays) {
         {"no time", [](Json& d) { levelsOf(d)[1]["time"] = 0; }, {"level 2", "time"}},
         {"two billion robots", [](Json& d) { levelsOf(d)[0]["robots"] = 2000000000; },
          {"level 1", "2000000000 robots", "_Robots holds 4"}},
+        {"a clock past the float range", [](Json& d) { levelsOf(d)[0]["time"] = 1e39; },
+         {"field 'levels': element 0: field \"time\": number 1e+39 is outside the float range"}},
         {"box without its first child",
          [](Json& d) { d["entities"][4]["children"][1].erase("children"); },
          {"_Box", "Boxes/B1", "child"}},
