@@ -1,14 +1,11 @@
 // The shipped garage: its stand shows every robot of the gameplay scene, in garage order and
 // in that robot's own look, as shapes only (nothing on the stand walks, falls or reads input).
-#include "app/GameHost.h"
+#include "ShippedContent.h"
+
 #include "frontend/robotSelection.h"
-#include "platform/core/Log.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/Store.h"
 #include "player/TransformObject.h"
-
-#include <gtest/gtest.h>
 
 #include <map>
 
@@ -33,16 +30,10 @@ int componentsBelow(const Entity& e) {
     return n;
 }
 
-TEST(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutItsBody) {
-    LogCapture log;
-    auto store = Store::openInMemory();
-    HostConfig config;
-    config.contentDir = defaultContentDir();
-    std::string error;
-    auto host = GameHost::create(config, store.get(), error);
-    ASSERT_TRUE(host) << error;
+using GarageStandContent = fetest::ShippedContent;
 
-    ASSERT_EQ(host->scenes->loadNow(0), "");
+TEST_F(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutItsBody) {
+    loadScene(0);
     host->world.frame(1.0f / 60);
     Entity* panel = host->world.findByPath("Canvas/Garage");
     ASSERT_NE(panel, nullptr);
@@ -62,7 +53,7 @@ TEST(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutItsBo
         stand.push_back(look);
     }
 
-    ASSERT_EQ(host->scenes->loadNow(1), "");
+    loadScene(1);
     host->world.frame(1.0f / 60);
     auto* player = host->world.findComponent<TransformObject>();
     ASSERT_NE(player, nullptr);

@@ -1,14 +1,11 @@
 // The shipped tutorial hints on a 1280 x 720 screen: the hints that can be on screen at the
 // same moment of a level never overlap (a highlight and its words), and all stay on screen.
-#include "app/GameHost.h"
+#include "ShippedContent.h"
+
 #include "frontend/PointerTutorial.h"
 #include "frontend/TutorialManager.h"
-#include "platform/core/Log.h"
-#include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-
-#include <gtest/gtest.h>
 
 #include <map>
 
@@ -26,15 +23,10 @@ std::string show(const UiRect& r) {
            " x " + std::to_string(int(r.height));
 }
 
-TEST(TutorialHintLayout, HintsShownAtTheSameMomentNeverOverlapAndStayOnScreen) {
-    LogCapture log;
-    auto store = Store::openInMemory();
-    HostConfig config;
-    config.contentDir = defaultContentDir();
-    std::string error;
-    auto host = GameHost::create(config, store.get(), error);
-    ASSERT_TRUE(host) << error;
-    ASSERT_EQ(host->scenes->loadNow(1), "");
+using TutorialHintLayout = fetest::ShippedContent;
+
+TEST_F(TutorialHintLayout, HintsShownAtTheSameMomentNeverOverlapAndStayOnScreen) {
+    loadScene(1);
     auto* tm = host->world.findComponent<TutorialManager>();
     ASSERT_NE(tm, nullptr);
     // The images some levels leave as authored start hidden, or those levels would show them
