@@ -1,12 +1,15 @@
 // The shipped tutorial hints on a 1280 x 720 screen: the hints that can be on screen at the
-// same moment of a level never overlap (a highlight and its words), and all stay on screen.
+// same moment of a level never overlap (a highlight and its words), all stay on screen, and
+// their words never cover a button of the play screen.
 #include "ShippedContent.h"
 
 #include "frontend/PointerTutorial.h"
 #include "frontend/TutorialManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+#include <functional>
 #include <map>
 
 namespace tf {
@@ -86,6 +89,19 @@ TEST_F(TutorialHintLayout, HintsShownAtTheSameMomentNeverOverlapAndStayOnScreen)
         {"level 5", {"carTransform", "PlaneImage", "airplanePointer", "flyMissilePOinter"}},
         {"levels 6 and on", {"carTransform", "planeTransform", "RobotImage", "PlaneImage"}},
     };
+    // The buttons of the three forms' panels and the pause button, shown or not.
+    std::vector<std::pair<std::string, UiRect>> buttons;
+    std::function<void(Entity&)> addButtons = [&](Entity& e) {
+        if (e.getComponent<Button>()) buttons.push_back({e.path(), e.getComponent<RectTransform>()->screenRect(kScreen)});
+        for (Entity* c : e.transform().children()) addButtons(*c);
+    };
+    for (const char* root : {"HUD/Robot Buttons", "HUD/Car Buttons", "HUD/Flyer Buttons", "HUD/Pause Button"}) {
+        Entity* e = host->world.findByPath(root);
+        ASSERT_NE(e, nullptr) << root;
+        addButtons(*e);
+    }
+    EXPECT_GE(buttons.size(), 12u);
+
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.what);
         std::vector<Part> parts;
@@ -95,6 +111,9 @@ TEST_F(TutorialHintLayout, HintsShownAtTheSameMomentNeverOverlapAndStayOnScreen)
             const UiRect& r = parts[i].rect;
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= kScreen.x && r.y + r.height <= kScreen.y)
                 << parts[i].name << " leaves the screen: " << show(r);
+            for (auto& [path, rect] : buttons) {
+                EXPECT_FALSE(parts[i].caption && overlap(r, rect)) << parts[i].name << " " << show(r) << " covers " << path;
+            }
             for (size_t j = i + 1; j < parts.size(); ++j) {
                 // Two highlights of one control (the guns and a missile both fire from it) coincide.
                 if (!parts[i].caption && !parts[j].caption && parts[i].rect == parts[j].rect) continue;
