@@ -3,9 +3,9 @@
 // scene goes.
 #include "app/GameHost.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/packages/sandbox/SandboxReport.h"
 #include "platform/packages/sandbox/SandboxWalker.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ TEST(SandboxScene, RunsCleanlyCountsWhatHappenedAndPrintsItsTallyWhenItGoes) {
         if (rb->isKinematic()) continue;
         ++drops;
         const vec3 p = rb->position();
-        EXPECT_TRUE(std::abs(p.x) < 20 && std::abs(p.z) < 20 && p.y > 0) << rb->entity().name() << " left the yard";
+        EXPECT_TRUE(std::abs(p.x) < 20 && std::abs(p.z) < 20 && p.y > 0)
+            << rb->entity().name() << " left the yard";
         if (rb->isSleeping()) ++resting;
     }
     EXPECT_EQ(drops, 10);
