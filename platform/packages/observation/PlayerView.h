@@ -24,6 +24,12 @@ struct SeenThing {
     bool onMap = false;    // a marker the minimap shows in its range
 };
 
+/// A piece of scenery the player sees (on screen or in the minimap's picture): the box it fills
+/// in the world.
+struct SeenSolid {
+    vec3 min{0.0f}, max{0.0f};
+};
+
 struct PlayerView {
     int64_t frame = 0;
     vec2 screenSize{0.0f};
@@ -47,5 +53,10 @@ struct PlayerView {
 
 /// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels).
 PlayerView observePlayerView(World& world, vec2 screenSize);
+
+/// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
+/// centre): every visible shape that is not part of a tagged thing (the player, the enemies,
+/// the pickups) and not flat on the ground.
+std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view);
 
 } // namespace tf

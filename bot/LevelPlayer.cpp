@@ -1,0 +1,389 @@
+#include "bot/LevelPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tf {
+namespace {
+
+constexpr const char* kRobotTag = "Enemy";
+constexpr const char* kVehicleTag = "EnemyCar";
+constexpr const char* kFlyerTag = "EnemyFly";
+constexpr double kSceneryEvery = 0.5; // s between looks at the scenery
+constexpr double kSwitchPatience = 6; // s to wait for a change of form before asking again
+constexpr float kPunchReach = 2.4f;
+constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
+constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
+
+vec2 flat(vec3 p) {
+    return {p.x, p.z};
+}
+
+float lengthOf(vec2 d) {
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+/// Degrees to turn from heading `forward` to face `to` (both on the ground), positive to the right.
+float turnTo(vec2 forward, vec2 to) {
+    float a = std::atan2(to.x, to.y) - std::atan2(forward.x, forward.y);
+    while (a > float(M_PI)) a -= 2 * float(M_PI);
+    while (a < -float(M_PI)) a += 2 * float(M_PI);
+    return a * 180.0f / float(M_PI);
+}
+
+vec2 headingDir(float degrees) {
+    float r = degrees * float(M_PI) / 180.0f;
+    return {std::sin(r), std::cos(r)};
+}
+
+float quantized(float v) {
+    return std::round(std::clamp(v, -1.0f, 1.0f) * 32.0f) / 32.0f;
+}
+
+} // namespace
+
+LevelPlayer::LevelPlayer(BotSeat& seat) : seat_(seat) {}
+
+void LevelPlayer::axis(const char* name, float value) {
+    value = quantized(value);
+    auto it = axes_.find(name);
+    if (it != axes_.end() && it->second == value) return;
+    axes_[name] = value;
+    seat_.axis(name, value);
+}
+
+void LevelPlayer::hold(const char* name, bool down) {
+    auto it = held_.find(name);
+    if (it == held_.end() ? !down : it->second == down) return;
+    held_[name] = down;
+    seat_.button(name, down);
+}
+
+void LevelPlayer::pulse(const char* name) {
+    hold(name, true);
+    releaseNext_.push_back(name);
+}
+
+void LevelPlayer::release() {
+    for (auto& [name, value] : axes_)
+        if (value != 0) {
+            value = 0;
+            seat_.axis(name, 0);
+        }
+    for (auto& [name, down] : held_)
+        if (down) {
+            down = false;
+            seat_.button(name, false);
+        }
+    releaseNext_.clear();
+    punching_ = gunning_ = false;
+}
+
+std::string LevelPlayer::doing() const {
+    switch (goal_.aim) {
+    case Aim::Robot: return "going for a robot";
+    case Aim::Vehicle: return "hunting a vehicle";
+    case Aim::Flyer: return "hunting a flyer";
+    case Aim::Pickup: return std::string("picking up a ") + (std::string(goal_.tag) == "Key" ? "key" : "box");
+    case Aim::Explore: return "looking round";
+    default: return "waiting";
+    }
+}
+
+void LevelPlayer::remember(const PlayerView& v, vec3 me) {
+    for (const char* tag : {kRobotTag, kVehicleTag, kFlyerTag, "Key", "Box"}) {
+        std::vector<Sighting> now;
+        for (const SeenThing& t : v.things)
+            if (t.tag == tag) now.push_back({tag, t.position, now_});
+        if (!now.empty()) {
+            std::erase_if(sightings_, [&](const Sighting& s) { return s.tag == tag; });
+            sightings_.insert(sightings_.end(), now.begin(), now.end());
+            continue;
+        }
+        // Nothing of the kind in sight: forget the places seen to be empty and old news.
+        std::erase_if(sightings_, [&](const Sighting& s) {
+            return s.tag == tag && (now_ - s.seen > 45 || lengthOf(flat(s.at - me)) < 8);
+        });
+    }
+    // Follow the vehicles the lock passed over.
+    for (Sighting& p : passedOver_)
+        for (const SeenThing& t : v.things)
+            if (t.tag == kVehicleTag && lengthOf(flat(t.position - p.at)) < 6) p.at = t.position;
+    std::erase_if(passedOver_, [&](const Sighting& p) { return now_ > p.seen; });
+}
+
+bool LevelPlayer::nearest(const char* tag, vec3 me, Goal& out, Aim aim) const {
+    float best = 1e30f;
+    bool found = false;
+    for (const Sighting& s : sightings_) {
+        if (s.tag != tag) continue;
+        if (aim == Aim::Vehicle &&
+            std::any_of(passedOver_.begin(), passedOver_.end(), [&](const Sighting& p) { return lengthOf(flat(p.at - s.at)) < 6; }))
+            continue;
+        float d = lengthOf(flat(s.at - me));
+        if (d < best) best = d, out = {aim, s.at, tag}, found = true;
+    }
+    return found;
+}
+
+LevelPlayer::Goal LevelPlayer::choose(const HudReading& hud, vec3 me, Form form) const {
+    Goal g;
+    const TargetsLeft& left = hud.left;
+    bool robots = left.robots > 0, vehicles = left.vehicles > 0, flyers = left.flyers > 0;
+    // Stay with what the form in play does best, then go on in the order robot, car, flyer.
+    std::vector<Aim> order;
+    if (form == Form::Car) order = {Aim::Vehicle, Aim::Robot, Aim::Flyer};
+    else if (form == Form::Flyer) order = {Aim::Flyer, Aim::Vehicle, Aim::Robot};
+    else order = {Aim::Robot, Aim::Vehicle, Aim::Flyer};
+    for (Aim a : order) {
+        if (a == Aim::Robot && robots && nearest(kRobotTag, me, g, a)) return g;
+        if (a == Aim::Vehicle && vehicles && nearest(kVehicleTag, me, g, a)) return g;
+        if (a == Aim::Flyer && flyers && nearest(kFlyerTag, me, g, a)) return g;
+    }
+    if (!left.known || left.enemies() == 0) {
+        if (nearest("Key", me, g, Aim::Pickup) || nearest("Box", me, g, Aim::Pickup)) return g;
+    }
+    if (left.known && left.enemies() == 0 && !nearest("Key", me, g, Aim::Pickup)) {
+        // Keys or boxes still to find (they show once the enemies are down).
+    }
+    if (!explore_.empty()) {
+        g.aim = Aim::Explore;
+        vec2 p = explore_[exploreNext_ % explore_.size()];
+        g.at = {p.x, 0, p.y};
+        // Flyers are found from the air.
+        g.tag = flyers && !robots && !vehicles ? kFlyerTag : "";
+    }
+    return g;
+}
+
+Form LevelPlayer::formFor(const Goal& g) const {
+    switch (g.aim) {
+    case Aim::Vehicle: return Form::Car;
+    case Aim::Flyer: return Form::Flyer;
+    case Aim::Explore: return std::string(g.tag) == kFlyerTag ? Form::Flyer : Form::Robot;
+    default: return Form::Robot;
+    }
+}
+
+void LevelPlayer::changeForm(const PlayerView& v, Form now, Form want, vec3 me) {
+    if (switchingTo_ == want && now_ - switchSince_ < kSwitchPatience) return; // the change is under way
+    const char* button = nullptr;
+    if (now == Form::Robot) button = "TO CAR"; // the flying car is reached through the car
+    else if (now == Form::Car) button = want == Form::Robot ? "TO ROBOT" : "TAKE OFF";
+    else if (now == Form::Flyer) {
+        if (want == Form::Robot || want == Form::Car) {
+            // Come down low first: the new form appears where the flying car is.
+            float ground = map_.top(flat(me));
+            if (me.y - ground > 6) {
+                Goal low{Aim::None, {me.x, ground + 3, me.z}, ""};
+                fly(v, HudReading{}, low, me);
+                return;
+            }
+        }
+        button = want == Form::Car ? "TO CAR" : "LAND AS ROBOT";
+    }
+    if (!button) return;
+    const UiDrawItem* b = buttonStartingWith(v, button);
+    if (!b) return; // not shown now (the robot is in the air, say)
+    release();
+    seat_.tap(b->rect.min() + b->rect.size() * 0.5f);
+    switchingTo_ = want;
+    switchSince_ = now_;
+    flying_ = false;
+}
+
+vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
+    bool moved = lengthOf(flat(to - routeGoal_)) > 3;
+    if (moved || now_ - routeAt_ > 0.5 || route_.empty()) {
+        route_ = map_.route(flat(me), flat(to));
+        routeGoal_ = to;
+        routeAt_ = now_;
+    }
+    while (route_.size() > 1 && lengthOf(route_.front() - flat(me)) < 1.5f) route_.erase(route_.begin());
+    return route_.empty() ? flat(to) : route_.front();
+}
+
+bool LevelPlayer::stuck(vec3 me, bool trying) {
+    if (!trying || lengthOf(flat(me - stuckFrom_)) > 1.0f) {
+        stuckFrom_ = me;
+        stuckSince_ = now_;
+        return false;
+    }
+    if (now_ - stuckSince_ < 1.5) return false;
+    stuckFrom_ = me;
+    stuckSince_ = now_;
+    unstickUntil_ = now_ + 1.0;
+    unstickSide_ = -unstickSide_;
+    return true;
+}
+
+void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
+    now_ = seat_.clock();
+    for (const std::string& name : releaseNext_) hold(name.c_str(), false);
+    releaseNext_.clear();
+    if (!v.mapCentre) return;
+    vec3 me = *v.mapCentre;
+    if (!started_) {
+        started_ = true;
+        start_ = me;
+        // Places to look round, nearest first: rings round the start.
+        for (float r : {35.0f, 70.0f, 100.0f})
+            for (int i = 0; i < 8; ++i) {
+                float a = float(i) * float(M_PI) / 4;
+                explore_.push_back({start_.x + r * std::sin(a), start_.z + r * std::cos(a)});
+            }
+    }
+    if (now_ - lastScenery_ >= kSceneryEvery) {
+        map_.add(seat_.scenery());
+        lastScenery_ = now_;
+    }
+    remember(v, me);
+    if (!explore_.empty() && lengthOf(explore_[exploreNext_ % explore_.size()] - flat(me)) < 15) ++exploreNext_;
+
+    Form form = hud.form;
+    if (form != form_) {
+        form_ = form;
+        flying_ = false;
+        lastPos_ = me;
+        climb_ = climbRate_ = 0;
+    }
+    if (switchingTo_ != Form::Unknown && form == switchingTo_) switchingTo_ = Form::Unknown;
+    goal_ = choose(hud, me, form);
+    if (std::getenv("BOT_DEBUG") && int(now_ * 2) != int(lastDebug_ * 2)) {
+        lastDebug_ = now_;
+        std::fprintf(stderr, "t %.1f me %.1f %.1f %.1f form %s goal %d at %.1f %.1f %.1f d %.1f heading %.0f cam %.2f %.2f seen %zu\n", now_, me.x, me.y, me.z,
+                     formName(form), int(goal_.aim), goal_.at.x, goal_.at.y, goal_.at.z, lengthOf(flat(goal_.at - me)), v.mapHeading,
+                     v.cameraForward.x, v.cameraForward.z, v.things.size());
+    }
+    Form want = formFor(goal_);
+    if (form != Form::Unknown && want != form) {
+        changeForm(v, form, want, me);
+        return;
+    }
+    switch (form) {
+    case Form::Robot: return walk(v, goal_, me);
+    case Form::Car: return drive(v, hud, goal_, me);
+    case Form::Flyer: return fly(v, hud, goal_, me);
+    default: return;
+    }
+}
+
+void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
+    if (g.aim == Aim::None) {
+        release();
+        return;
+    }
+    float d = lengthOf(flat(g.at - me));
+    float up = g.at.y - me.y;
+    bool fight = g.aim == Aim::Robot && d < kPunchReach + 0.6f;
+    if (fight != punching_) {
+        hold("Fire1", fight);
+        if (fight) ++shots_;
+        punching_ = fight;
+    }
+    // Pickups out of reach above: fly up, over and down onto them.
+    bool high = g.aim == Aim::Pickup && up > 1.6f && d < 10;
+    if (high != flying_) {
+        pulse("Alpha9");
+        flying_ = high;
+    }
+    hold("Alpha8", flying_ && up > -0.5f);
+    hold("Alpha7", flying_ && up < -1.5f && d < 1.0f);
+
+    vec2 to = fight || flying_ ? flat(g.at) : waypoint(me, g.at);
+    vec2 dir = to - flat(me);
+    float dl = lengthOf(dir);
+    bool trying = d > 1.5f && !fight;
+    if (stuck(me, trying)) pulse("Jump");
+    if (now_ < unstickUntil_) dir = vec2(dir.y, -dir.x) * unstickSide_ + dir * 0.3f, dl = lengthOf(dir);
+    float speed = fight ? 0.3f : (flying_ && up > 0.5f ? 0.25f : 1.0f);
+    hold("Sprint", !fight && d > 8);
+    vec2 f = flat(v.cameraForward);
+    float fl = lengthOf(f);
+    if (dl < 1e-3f || fl < 1e-3f) {
+        axis("Horizontal", 0);
+        axis("Vertical", 0);
+        return;
+    }
+    f /= fl;
+    dir /= dl;
+    vec2 right{f.y, -f.x};
+    axis("Horizontal", (dir.x * right.x + dir.y * right.y) * speed);
+    axis("Vertical", (dir.x * f.x + dir.y * f.y) * speed);
+}
+
+void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me) {
+    vec2 heading = headingDir(v.mapHeading);
+    float d = lengthOf(flat(g.at - me));
+    bool aiming = g.aim == Aim::Vehicle && d < kMissileRange;
+    vec2 to = aiming ? flat(g.at) : waypoint(me, g.at);
+    float turn = turnTo(heading, to - flat(me));
+    if (hud.locked && now_ - lastMissile_ > 1) {
+        pulse("Fire2");
+        ++shots_;
+        lastMissile_ = now_;
+    }
+    if (aiming && std::fabs(turn) < 5 && now_ - lastMissile_ > kCoolDown) {
+        if (aimedSince_ < 0) aimedSince_ = now_;
+        if (now_ - aimedSince_ > 2.5) {
+            // The lock keeps to one vehicle of its own choosing: try another one.
+            passedOver_.push_back({kVehicleTag, g.at, now_ + 20});
+            aimedSince_ = -1;
+        }
+    } else {
+        aimedSince_ = -1;
+    }
+    float steer = std::clamp(turn / 25.0f, -1.0f, 1.0f);
+    float throttle = std::fabs(turn) < 45 ? 0.8f : 0.45f;
+    if (aiming && d < 25) throttle = std::fabs(turn) < 30 ? 0.0f : 0.4f;
+    if (stuck(me, throttle > 0.2f && g.aim != Aim::None)) {}
+    if (now_ < unstickUntil_) {
+        throttle = -0.8f;
+        steer = -steer;
+    }
+    if (g.aim == Aim::None) throttle = steer = 0;
+    axis("Horizontal", steer);
+    axis("Vertical", throttle);
+}
+
+void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me) {
+    // How fast it climbs, and how that changes, from its own place frame to frame.
+    double dt = lastFrame_ >= 0 ? now_ - lastFrame_ : 0;
+    lastFrame_ = now_;
+    if (dt > 1e-4) {
+        float c = float((me.y - lastPos_.y) / dt);
+        climbRate_ += (float((c - climb_) / dt) - climbRate_) * 0.3f;
+        climb_ = c;
+    }
+    lastPos_ = me;
+    vec2 heading = headingDir(v.mapHeading);
+    vec2 ahead = flat(me) + heading * 45.0f;
+    float d = lengthOf(flat(g.at - me));
+    // Height: the target's, but well above whatever stands ahead (the masts are deadly).
+    float want = g.aim == Aim::Flyer ? std::clamp(g.at.y, 20.0f, 40.0f) : (g.aim == Aim::None ? g.at.y : 34.0f);
+    float obstacle = std::max(map_.highestAlong(flat(me), ahead, 8), map_.top(flat(me)));
+    want = std::max(want, obstacle + 7);
+    float climbWanted = std::clamp((want - me.y) * 0.6f, -6.0f, 6.0f);
+    float rateWanted = std::clamp((climbWanted - climb_) * 1.5f, -4.0f, 4.0f);
+    axis("Vert", std::clamp((climbRate_ - rateWanted) * 0.3f, -1.0f, 1.0f));
+
+    vec2 to = flat(g.at) - flat(me);
+    float turn = lengthOf(to) > 1 ? turnTo(heading, to) : 0;
+    axis("Hori", std::clamp(turn / 30.0f, -1.0f, 1.0f));
+    axis("Jump", d > 60 && std::fabs(turn) < 30 ? 1.0f : -1.0f);
+    if (hud.locked && now_ - lastMissile_ > 1) {
+        pulse("Fire2");
+        ++shots_;
+        lastMissile_ = now_;
+    }
+    bool guns = g.aim == Aim::Flyer && std::fabs(turn) < 6 && d < 120 && std::fabs(g.at.y - me.y) < d * 0.15f;
+    if (guns != gunning_) {
+        hold("Fire1", guns);
+        if (guns) ++shots_;
+        gunning_ = guns;
+    }
+}
+
+} // namespace tf
