@@ -16,6 +16,7 @@ constexpr double kSwitchPatience = 6; // s to wait for a change of form before a
 constexpr float kPunchReach = 2.4f;
 constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
 constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
+constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
 
 vec2 flat(vec3 p) {
     return {p.x, p.z};
@@ -102,9 +103,10 @@ void LevelPlayer::remember(const PlayerView& v, vec3 me) {
             sightings_.insert(sightings_.end(), now.begin(), now.end());
             continue;
         }
-        // Nothing of the kind in sight: forget the places seen to be empty and old news.
+        // Nothing of the kind in sight: forget the places the minimap shows to be empty, and
+        // old news.
         std::erase_if(sightings_, [&](const Sighting& s) {
-            return s.tag == tag && (now_ - s.seen > 45 || lengthOf(flat(s.at - me)) < 8);
+            return s.tag == tag && (now_ - s.seen > 45 || lengthOf(flat(s.at - me)) < kMapSure);
         });
     }
     // Follow the vehicles the lock passed over.
@@ -167,23 +169,13 @@ Form LevelPlayer::formFor(const Goal& g) const {
     }
 }
 
-void LevelPlayer::changeForm(const PlayerView& v, Form now, Form want, vec3 me) {
+void LevelPlayer::changeForm(const PlayerView& v, Form now, Form want) {
     if (switchingTo_ == want && now_ - switchSince_ < kSwitchPatience) return; // the change is under way
     const char* button = nullptr;
     if (now == Form::Robot) button = "TO CAR"; // the flying car is reached through the car
     else if (now == Form::Car) button = want == Form::Robot ? "TO ROBOT" : "TAKE OFF";
-    else if (now == Form::Flyer) {
-        if (want == Form::Robot || want == Form::Car) {
-            // Come down low first: the new form appears where the flying car is.
-            float ground = map_.top(flat(me));
-            if (me.y - ground > 6) {
-                Goal low{Aim::None, {me.x, ground + 3, me.z}, ""};
-                fly(v, HudReading{}, low, me);
-                return;
-            }
-        }
-        button = want == Form::Car ? "TO CAR" : "LAND AS ROBOT";
-    }
+    // Out of the air the robot goes back to where it took off, on the ground.
+    else if (now == Form::Flyer) button = want == Form::Car ? "TO CAR" : "BACK TO ROBOT";
     if (!button) return;
     const UiDrawItem* b = buttonStartingWith(v, button);
     if (!b) return; // not shown now (the robot is in the air, say)
@@ -256,10 +248,11 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         std::fprintf(stderr, "t %.1f me %.1f %.1f %.1f form %s goal %d at %.1f %.1f %.1f d %.1f heading %.0f cam %.2f %.2f seen %zu\n", now_, me.x, me.y, me.z,
                      formName(form), int(goal_.aim), goal_.at.x, goal_.at.y, goal_.at.z, lengthOf(flat(goal_.at - me)), v.mapHeading,
                      v.cameraForward.x, v.cameraForward.z, v.things.size());
+        if (!route_.empty()) std::fprintf(stderr, "   route %zu next %.1f %.1f blockedMe %d blockedGoal %d\n", route_.size(), route_[0].x, route_[0].y, map_.blocked(flat(me)), map_.blocked(flat(goal_.at)));
     }
     Form want = formFor(goal_);
     if (form != Form::Unknown && want != form) {
-        changeForm(v, form, want, me);
+        changeForm(v, form, want);
         return;
     }
     switch (form) {
@@ -283,22 +276,31 @@ void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
         if (fight) ++shots_;
         punching_ = fight;
     }
-    // Pickups out of reach above: fly up, over and down onto them.
-    bool high = g.aim == Aim::Pickup && up > 1.6f && d < 10;
-    if (high != flying_) {
+    // Pickups up on the scenery: jump, fly up above them, over and down onto them.
+    bool high = g.aim == Aim::Pickup && up > 1.6f && (d < 10 || (d < 25 && map_.blocked(flat(g.at))));
+    bool airborne = buttonStartingWith(v, "LAND") != nullptr;
+    if (!high && flying_) {
         pulse("Alpha9");
-        flying_ = high;
+        flying_ = false;
+    } else if (high && !flying_ && now_ - lastHop_ > 1.0) {
+        lastHop_ = now_;
+        if (!airborne) pulse("Jump");
+        else pulse("Alpha9"), flying_ = true;
+    } else if (flying_ && !airborne && now_ - lastHop_ > 1.0) {
+        flying_ = false; // landed (or the flight ran out)
     }
-    hold("Alpha8", flying_ && up > -0.5f);
-    hold("Alpha7", flying_ && up < -1.5f && d < 1.0f);
+    float clearance = flying_ ? std::max(map_.highestAlong(flat(me), flat(g.at), 1.0f), g.at.y) : 0.0f;
+    hold("Alpha8", flying_ && me.y < clearance + 0.8f);
+    hold("Alpha7", flying_ && d < 1.0f && me.y > g.at.y - 1.2f);
 
-    vec2 to = fight || flying_ ? flat(g.at) : waypoint(me, g.at);
+    vec2 to = fight || flying_ || d < 4 ? flat(g.at) : waypoint(me, g.at);
     vec2 dir = to - flat(me);
     float dl = lengthOf(dir);
     bool trying = d > 1.5f && !fight;
     if (stuck(me, trying)) pulse("Jump");
     if (now_ < unstickUntil_) dir = vec2(dir.y, -dir.x) * unstickSide_ + dir * 0.3f, dl = lengthOf(dir);
-    float speed = fight ? 0.3f : (flying_ && up > 0.5f ? 0.25f : 1.0f);
+    float speed = fight ? 0.3f : 1.0f;
+    if (flying_) speed = me.y < clearance + 0.3f ? 0.0f : (d < 3 ? 0.35f : 0.8f);
     hold("Sprint", !fight && d > 8);
     vec2 f = flat(v.cameraForward);
     float fl = lengthOf(f);
@@ -309,6 +311,8 @@ void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
     }
     f /= fl;
     dir /= dl;
+    // Turn the view the way it goes, to see what is ahead.
+    axis("Look X", std::clamp(turnTo(f, dir) / 40.0f, -1.0f, 1.0f));
     vec2 right{f.y, -f.x};
     axis("Horizontal", (dir.x * right.x + dir.y * right.y) * speed);
     axis("Vertical", (dir.x * f.x + dir.y * f.y) * speed);

@@ -44,7 +44,7 @@ class LevelPlayer {
     Goal choose(const HudReading& hud, vec3 me, Form form) const;
     bool nearest(const char* tag, vec3 me, Goal& out, Aim aim) const;
     Form formFor(const Goal& g) const;
-    void changeForm(const PlayerView& v, Form now, Form want, vec3 me);
+    void changeForm(const PlayerView& v, Form now, Form want);
     void walk(const PlayerView& v, const Goal& g, vec3 me);
     void drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
@@ -82,6 +82,7 @@ class LevelPlayer {
     std::vector<Sighting> passedOver_; // vehicles the lock never took, followed as they move
     int shots_ = 0;
     bool punching_ = false, gunning_ = false, flying_ = false;
+    double lastHop_ = -1e9;
     // The flying car's climb, from how its place changes.
     vec3 lastPos_{0.0f};
     float climb_ = 0, climbRate_ = 0;

@@ -40,12 +40,24 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
         cellOf({s.min.x - grow, s.min.z - grow}, x0, z0);
         cellOf({s.max.x + grow, s.max.z + grow}, x1, z1);
         x0 = std::max(x0, 0), z0 = std::max(z0, 0), x1 = std::min(x1, kSize - 1), z1 = std::min(z1, kSize - 1);
+        vec2 mid{(s.min.x + s.max.x) * 0.5f, (s.min.z + s.max.z) * 0.5f};
+        vec2 half{(s.max.x - s.min.x) * 0.5f, (s.max.z - s.min.z) * 0.5f};
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 vec2 c = centreOf(x, z);
-                bool inside = c.x >= s.min.x && c.x <= s.max.x && c.y >= s.min.z && c.y <= s.max.z;
-                if (inside) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
-                if (blocks) blocked_[index(x, z)] = 1;
+                // How far outside the shape the cell lies (0 inside).
+                float out;
+                if (s.round) {
+                    vec2 q{(c.x - mid.x) / std::max(half.x, 0.01f), (c.y - mid.y) / std::max(half.y, 0.01f)};
+                    float r = std::sqrt(q.x * q.x + q.y * q.y);
+                    out = r <= 1 ? 0.0f : (r - 1) * std::min(half.x, half.y);
+                } else {
+                    float ox = std::max({s.min.x - c.x, c.x - s.max.x, 0.0f});
+                    float oz = std::max({s.min.z - c.y, c.y - s.max.z, 0.0f});
+                    out = std::sqrt(ox * ox + oz * oz);
+                }
+                if (out <= 0) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
+                if (blocks && out <= grow) blocked_[index(x, z)] = 1;
             }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -105,14 +106,17 @@ PlayerView observePlayerView(World& world, vec2 screenSize) {
         view.mapHeading = map->targetHeading();
         for (const MiniMapMarkerView& m : map->markers()) {
             if (!m.inRange) continue;
+            // A marker may sit on a part of the thing it marks: it shows the thing's kind.
             Entity* e = world.get(m.entity);
-            if (!e || !tagged(*e)) continue;
+            while (e && !tagged(*e)) e = e->transform().parent();
+            if (!e) continue;
             auto it = index.find(e->id().packed());
             if (it != index.end()) {
                 view.things[it->second].onMap = true;
                 continue;
             }
-            view.things.push_back({e->tag(), m.worldPosition, e->transform().forward(), false, true});
+            index[e->id().packed()] = view.things.size();
+            view.things.push_back({e->tag(), e->transform().position(), e->transform().forward(), false, true});
         }
     }
     view.screen = UiSystem::collectDrawList(world, screenSize);
@@ -162,7 +166,9 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
             onMap = d.x * d.x + d.z * d.z <= reach * reach;
         }
         if (!onMap && !(camera && inView(vp, centre))) continue;
-        out.push_back({lo, hi});
+        bool upright = std::fabs(m[1][0]) + std::fabs(m[1][2]) < 1e-3f * (std::fabs(m[1][1]) + 1e-6f);
+        bool round = upright && r->mesh != PrimitiveShape::Box && r->mesh != PrimitiveShape::Plane;
+        out.push_back({lo, hi, round});
     }
     return out;
 }

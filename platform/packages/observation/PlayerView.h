@@ -25,9 +25,11 @@ struct SeenThing {
 };
 
 /// A piece of scenery the player sees (on screen or in the minimap's picture): the box it fills
-/// in the world.
+/// in the world, and whether it looks round from above (a cylinder, a cone, a ball), so that it
+/// fills only the ellipse inside that box.
 struct SeenSolid {
     vec3 min{0.0f}, max{0.0f};
+    bool round = false;
 };
 
 struct PlayerView {
