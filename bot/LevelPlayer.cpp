@@ -16,6 +16,8 @@ constexpr double kSwitchPatience = 6; // s to wait for a change of form before a
 constexpr float kPunchReach = 2.4f;
 constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
 constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
+constexpr float kTakeOffRoom = 8;      // m of open sky round a take-off
+constexpr float kTakeOffTop = 15;      // m: what stands taller is in the way
 constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
 
 vec2 flat(vec3 p) {
@@ -197,16 +199,19 @@ vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
     return route_.empty() ? flat(to) : route_.front();
 }
 
-bool LevelPlayer::stuck(vec3 me, bool trying) {
-    if (!trying || lengthOf(flat(me - stuckFrom_)) > 1.0f) {
-        stuckFrom_ = me;
+bool LevelPlayer::stuck(vec2 me, vec2 to, bool trying) {
+    // Stuck: no nearer to where it is going for a while.
+    float d = lengthOf(to - me);
+    if (!trying || lengthOf(to - stuckTarget_) > 3 || d < stuckBest_ - 1.0f) {
+        stuckTarget_ = to;
+        stuckBest_ = d;
         stuckSince_ = now_;
         return false;
     }
-    if (now_ - stuckSince_ < 1.5) return false;
-    stuckFrom_ = me;
+    if (now_ - stuckSince_ < 2.0) return false;
+    stuckBest_ = d;
     stuckSince_ = now_;
-    unstickUntil_ = now_ + 1.0;
+    unstickUntil_ = now_ + 1.2;
     unstickSide_ = -unstickSide_;
     return true;
 }
@@ -251,6 +256,21 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         if (!route_.empty()) std::fprintf(stderr, "   route %zu next %.1f %.1f blockedMe %d blockedGoal %d\n", route_.size(), route_[0].x, route_[0].y, map_.blocked(flat(me)), map_.blocked(flat(goal_.at)));
     }
     Form want = formFor(goal_);
+    if ((form == Form::Car || form == Form::Robot) && want == Form::Flyer &&
+        map_.highestAlong(flat(me), flat(me), kTakeOffRoom) > kTakeOffTop) {
+        // The flying car appears high above the car: take off only under open sky.
+        vec2 best = flat(me);
+        float lowest = 1e9f;
+        for (int i = 0; i < 12; ++i) {
+            vec2 p = flat(me) + headingDir(float(i) * 30) * 35.0f;
+            float high = map_.highestAlong(p, p, kTakeOffRoom) + (map_.blocked(p) ? 50.0f : 0.0f);
+            if (high < lowest) lowest = high, best = p;
+        }
+        Goal open{Aim::Explore, {best.x, 0, best.y}, ""};
+        if (form == Form::Car) drive(v, hud, open, me);
+        else walk(v, open, me);
+        return;
+    }
     if (form != Form::Unknown && want != form) {
         changeForm(v, form, want);
         return;
@@ -297,7 +317,7 @@ void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
     vec2 dir = to - flat(me);
     float dl = lengthOf(dir);
     bool trying = d > 1.5f && !fight;
-    if (stuck(me, trying)) pulse("Jump");
+    if (stuck(flat(me), to, trying)) pulse("Jump");
     if (now_ < unstickUntil_) dir = vec2(dir.y, -dir.x) * unstickSide_ + dir * 0.3f, dl = lengthOf(dir);
     float speed = fight ? 0.3f : 1.0f;
     if (flying_) speed = me.y < clearance + 0.3f ? 0.0f : (d < 3 ? 0.35f : 0.8f);
@@ -307,6 +327,7 @@ void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
     if (dl < 1e-3f || fl < 1e-3f) {
         axis("Horizontal", 0);
         axis("Vertical", 0);
+        axis("Look X", 0);
         return;
     }
     f /= fl;
@@ -342,7 +363,7 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
     float steer = std::clamp(turn / 25.0f, -1.0f, 1.0f);
     float throttle = std::fabs(turn) < 45 ? 0.8f : 0.45f;
     if (aiming && d < 25) throttle = std::fabs(turn) < 30 ? 0.0f : 0.4f;
-    if (stuck(me, throttle > 0.2f && g.aim != Aim::None)) {}
+    stuck(flat(me), to, throttle > 0.2f && g.aim != Aim::None && !aiming);
     if (now_ < unstickUntil_) {
         throttle = -0.8f;
         steer = -steer;
@@ -375,6 +396,12 @@ void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g,
 
     vec2 to = flat(g.at) - flat(me);
     float turn = lengthOf(to) > 1 ? turnTo(heading, to) : 0;
+    // Something ahead too tall to climb over in time: turn away to the lower side.
+    auto tallest = [&](float degrees) {
+        vec2 dir = headingDir(v.mapHeading + degrees);
+        return map_.highestAlong(flat(me) + dir * 3.0f, flat(me) + dir * 35.0f, 7);
+    };
+    if (tallest(0) > me.y - 5) turn = tallest(-60) < tallest(60) ? -90.0f : 90.0f;
     axis("Hori", std::clamp(turn / 30.0f, -1.0f, 1.0f));
     axis("Jump", d > 60 && std::fabs(turn) < 30 ? 1.0f : -1.0f);
     if (hud.locked && now_ - lastMissile_ > 1) {

@@ -49,7 +49,7 @@ class LevelPlayer {
     void drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     vec2 waypoint(vec3 me, vec3 to);
-    bool stuck(vec3 me, bool trying);
+    bool stuck(vec2 me, vec2 to, bool trying);
 
     void axis(const char* name, float value);
     void hold(const char* name, bool down);
@@ -74,7 +74,8 @@ class LevelPlayer {
     vec3 routeGoal_{1e9f};
     double routeAt_ = -1e9;
     // Getting unstuck.
-    vec3 stuckFrom_{0.0f};
+    vec2 stuckTarget_{0.0f};
+    float stuckBest_ = 0;
     double stuckSince_ = 0, unstickUntil_ = -1e9;
     float unstickSide_ = 1;
     // Fighting.

@@ -35,7 +35,7 @@ vec2 SceneryMap::centreOf(int x, int z) const {
 void SceneryMap::add(const std::vector<SeenSolid>& solids) {
     for (const SeenSolid& s : solids) {
         bool blocks = s.min.y < kHeadRoom && s.max.y > kStepHeight;
-        float grow = blocks ? kClearance : 0.0f;
+        float grow = blocks ? kClearance : kCell;
         int x0, z0, x1, z1;
         cellOf({s.min.x - grow, s.min.z - grow}, x0, z0);
         cellOf({s.max.x + grow, s.max.z + grow}, x1, z1);
@@ -56,7 +56,8 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
                     float oz = std::max({s.min.z - c.y, c.y - s.max.z, 0.0f});
                     out = std::sqrt(ox * ox + oz * oz);
                 }
-                if (out <= 0) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
+                // Thin things (a mast) mark the cells they touch.
+                if (out <= kCell * 0.75f) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
                 if (blocks && out <= grow) blocked_[index(x, z)] = 1;
             }
     }
