@@ -364,6 +364,16 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
     float throttle = std::fabs(turn) < 45 ? 0.8f : 0.45f;
     if (aiming && d < 25) throttle = std::fabs(turn) < 30 ? 0.0f : 0.4f;
     stuck(flat(me), to, throttle > 0.2f && g.aim != Aim::None && !aiming);
+    // Against a wall (or a container) it does not move at all, turning or not.
+    if (throttle > 0.2f && g.aim != Aim::None && lengthOf(flat(me) - parkedAt_) < 0.5f) {
+        if (now_ - parkedSince_ > 1.5) {
+            unstickUntil_ = now_ + 1.5;
+            parkedSince_ = now_ + 1.5;
+        }
+    } else if (now_ >= unstickUntil_) {
+        parkedAt_ = flat(me);
+        parkedSince_ = now_;
+    }
     if (now_ < unstickUntil_) {
         throttle = -0.8f;
         steer = -steer;

@@ -76,6 +76,8 @@ class LevelPlayer {
     // Getting unstuck.
     vec2 stuckTarget_{0.0f};
     float stuckBest_ = 0;
+    vec2 parkedAt_{0.0f};
+    double parkedSince_ = 0;
     double stuckSince_ = 0, unstickUntil_ = -1e9;
     float unstickSide_ = 1;
     // Fighting.
