@@ -13,6 +13,7 @@ constexpr const char* kVehicleTag = "EnemyCar";
 constexpr const char* kFlyerTag = "EnemyFly";
 constexpr double kSceneryEvery = 0.5; // s between looks at the scenery
 constexpr double kSwitchPatience = 6; // s to wait for a change of form before asking again
+constexpr double kTap = 0.08;          // s a tapped button stays down, as a finger's tap
 constexpr float kPunchReach = 2.4f;
 constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
 constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
@@ -66,7 +67,7 @@ void LevelPlayer::hold(const char* name, bool down) {
 
 void LevelPlayer::pulse(const char* name) {
     hold(name, true);
-    releaseNext_.push_back(name);
+    releaseAt_[name] = now_ + kTap;
 }
 
 void LevelPlayer::release() {
@@ -80,7 +81,7 @@ void LevelPlayer::release() {
             down = false;
             seat_.button(name, false);
         }
-    releaseNext_.clear();
+    releaseAt_.clear();
     punching_ = gunning_ = false;
 }
 
@@ -218,8 +219,14 @@ bool LevelPlayer::stuck(vec2 me, vec2 to, bool trying) {
 
 void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     now_ = seat_.clock();
-    for (const std::string& name : releaseNext_) hold(name.c_str(), false);
-    releaseNext_.clear();
+    for (auto it = releaseAt_.begin(); it != releaseAt_.end();) {
+        if (now_ < it->second) {
+            ++it;
+            continue;
+        }
+        hold(it->first.c_str(), false);
+        it = releaseAt_.erase(it);
+    }
     if (!v.mapCentre) return;
     vec3 me = *v.mapCentre;
     if (!started_) {
@@ -247,6 +254,15 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         climb_ = climbRate_ = 0;
     }
     if (switchingTo_ != Form::Unknown && form == switchingTo_) switchingTo_ = Form::Unknown;
+    // How fast it climbs, and how that changes, from its own place frame to frame.
+    double dt = lastFrame_ >= 0 ? now_ - lastFrame_ : 0;
+    lastFrame_ = now_;
+    if (dt > 1e-4) {
+        float c = float((me.y - lastPos_.y) / dt);
+        climbRate_ += (float((c - climb_) / dt) - climbRate_) * 0.3f;
+        climb_ = c;
+    }
+    lastPos_ = me;
     goal_ = choose(hud, me, form);
     if (std::getenv("BOT_DEBUG") && int(now_ * 2) != int(lastDebug_ * 2)) {
         lastDebug_ = now_;
@@ -298,19 +314,28 @@ void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
     }
     // Pickups up on the scenery: jump, fly up above them, over and down onto them.
     bool high = g.aim == Aim::Pickup && up > 1.6f && (d < 10 || (d < 25 && map_.blocked(flat(g.at))));
-    bool airborne = buttonStartingWith(v, "LAND") != nullptr;
+    bool airborne = buttonStartingWith(v, "LAND") != nullptr; // shown while off the ground
     if (!high && flying_) {
         pulse("Alpha9");
-        flying_ = false;
-    } else if (high && !flying_ && now_ - lastHop_ > 1.0) {
-        lastHop_ = now_;
-        if (!airborne) pulse("Jump");
-        else pulse("Alpha9"), flying_ = true;
-    } else if (flying_ && !airborne && now_ - lastHop_ > 1.0) {
+        flying_ = toggled_ = false;
+    } else if (high && !flying_) {
+        if (!airborne && !toggled_ && now_ - lastHop_ > 0.8) {
+            pulse("Jump");
+            lastHop_ = now_;
+        } else if (airborne && !toggled_ && now_ - lastHop_ > 0.2) {
+            pulse("Alpha9");
+            toggled_ = true;
+            toggledAt_ = now_;
+        } else if (toggled_ && now_ - toggledAt_ > 0.5) {
+            // Flying, it climbs on the climb button; else it falls back from the jump.
+            flying_ = climb_ > -1.0f && airborne;
+            toggled_ = false;
+        }
+    } else if (flying_ && !airborne) {
         flying_ = false; // landed (or the flight ran out)
     }
-    float clearance = flying_ ? std::max(map_.highestAlong(flat(me), flat(g.at), 1.0f), g.at.y) : 0.0f;
-    hold("Alpha8", flying_ && me.y < clearance + 0.8f);
+    float clearance = flying_ || toggled_ ? std::max(map_.highestAlong(flat(me), flat(g.at), 1.0f), g.at.y) : 0.0f;
+    hold("Alpha8", (flying_ || toggled_) && me.y < clearance + 0.8f);
     hold("Alpha7", flying_ && d < 1.0f && me.y > g.at.y - 1.2f);
 
     vec2 to = fight || flying_ || d < 4 ? flat(g.at) : waypoint(me, g.at);
@@ -362,7 +387,12 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
     }
     float steer = std::clamp(turn / 25.0f, -1.0f, 1.0f);
     float throttle = std::fabs(turn) < 45 ? 0.8f : 0.45f;
-    if (aiming && d < 25) throttle = std::fabs(turn) < 30 ? 0.0f : 0.4f;
+    if (aiming) {
+        // Face it: stop once it is dead ahead, and turn by backing up when it is close.
+        if (std::fabs(turn) < 4) throttle = 0;
+        else if (d < 18) throttle = -0.5f, steer = -steer;
+        else throttle = 0.4f;
+    }
     stuck(flat(me), to, throttle > 0.2f && g.aim != Aim::None && !aiming);
     // Against a wall (or a container) it does not move at all, turning or not.
     if (throttle > 0.2f && g.aim != Aim::None && lengthOf(flat(me) - parkedAt_) < 0.5f) {
@@ -384,15 +414,6 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
 }
 
 void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me) {
-    // How fast it climbs, and how that changes, from its own place frame to frame.
-    double dt = lastFrame_ >= 0 ? now_ - lastFrame_ : 0;
-    lastFrame_ = now_;
-    if (dt > 1e-4) {
-        float c = float((me.y - lastPos_.y) / dt);
-        climbRate_ += (float((c - climb_) / dt) - climbRate_) * 0.3f;
-        climb_ = c;
-    }
-    lastPos_ = me;
     vec2 heading = headingDir(v.mapHeading);
     vec2 ahead = flat(me) + heading * 45.0f;
     float d = lengthOf(flat(g.at - me));

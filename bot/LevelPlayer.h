@@ -85,14 +85,15 @@ class LevelPlayer {
     std::vector<Sighting> passedOver_; // vehicles the lock never took, followed as they move
     int shots_ = 0;
     bool punching_ = false, gunning_ = false, flying_ = false;
-    double lastHop_ = -1e9;
+    bool toggled_ = false; // flight asked for, not yet seen
+    double lastHop_ = -1e9, toggledAt_ = -1e9;
     // The flying car's climb, from how its place changes.
     vec3 lastPos_{0.0f};
     float climb_ = 0, climbRate_ = 0;
     // Controls as last set, so that only changes go to the seat.
     std::map<std::string, float> axes_;
     std::map<std::string, bool> held_;
-    std::vector<std::string> releaseNext_;
+    std::map<std::string, double> releaseAt_; // tapped buttons, let go at these times
 };
 
 } // namespace tf
