@@ -51,7 +51,20 @@ void Autoplay::giveUp(const char* why) {
 void Autoplay::step() {
     const PlayerView& v = seat_.look();
     hud_ = readHud(v);
-    double inPhase = seat_.clock() - phaseSince_;
+    double now = seat_.clock(), dt = lastStep_ < 0 ? 0 : now - lastStep_;
+    lastStep_ = now;
+    if (!v.adverts.empty()) {
+        // An advert covers the game: close it once it can be closed, as a player does.
+        if (player_) player_->release();
+        const SeenAdvert& top = v.adverts.back();
+        if (top.canClose && seat_.clock() - lastTap_ >= kTapPause) {
+            seat_.tap(top.button.min() + top.button.size() * 0.5f);
+            lastTap_ = seat_.clock();
+        }
+        phaseSince_ += dt; // the time under an advert is not the game's fault
+        return;
+    }
+    double inPhase = now - phaseSince_;
     switch (phase_) {
     case Phase::Menu:
         if (inPhase > kMenuPatience) return giveUp("no way from the menu to the levels");
@@ -86,7 +99,9 @@ void Autoplay::menu(const PlayerView& v) {
 }
 
 void Autoplay::levelSelect(const PlayerView& v) {
-    if (hud_.inLevel) return startLevel();
+    // After "Next" or "Restart" the old level shows until the scene reloads.
+    if (hud_.inLevel && !hud_.won && !hud_.lost) return startLevel();
+    if (hud_.inLevel) return;
     tapButton(v, std::to_string(level_));
 }
 
@@ -98,6 +113,7 @@ void Autoplay::play(const PlayerView& v) {
         enter(Phase::Result);
         return;
     }
+    if (hud_.briefedTime > 0) current_.clockAtStart = hud_.briefedTime;
     if (!hud_.clock.empty()) {
         current_.timeLeft = seconds(hud_.clock);
         if (!current_.clockAtStart) current_.clockAtStart = current_.timeLeft;

@@ -60,7 +60,7 @@ class Autoplay {
     std::ostream& out_;
     Phase phase_ = Phase::Menu;
     int level_ = 0;
-    double phaseSince_ = 0, lastProgress_ = -1e9, lastTap_ = -1e9;
+    double phaseSince_ = 0, lastProgress_ = -1e9, lastTap_ = -1e9, lastStep_ = -1;
     int lastTargets_ = -1;
     LevelReport current_;
     std::unique_ptr<LevelPlayer> player_;

@@ -103,6 +103,11 @@ HudReading readHud(const PlayerView& v) {
     h.form = readForm(v);
     h.health = readHealth(v);
     h.locked = v.shows("TARGET LOCKED");
+    for (const std::string& t : v.texts())
+        if (t.rfind("You have to Destroy", 0) == 0) {
+            size_t at = t.find("Time = ");
+            if (at != std::string::npos) h.briefedTime = std::atoi(t.c_str() + at + 7);
+        }
     return h;
 }
 

@@ -24,6 +24,7 @@ struct HudReading {
     TargetsLeft left;
     Form form = Form::Unknown;
     int health = -1;      // percent of the bar, -1 when no bar is shown
+    int briefedTime = -1; // the level's time as the briefing states it (-1 when not shown)
     bool locked = false;  // the lock light is lit
     bool won = false, lost = false;
 };

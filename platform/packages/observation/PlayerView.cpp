@@ -3,6 +3,8 @@
 #include "platform/core/World.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/packages/ads/AdNetworks.h"
+#include "platform/packages/ads/AdOverlayLayout.h"
 #include "platform/packages/minimap/MiniMap.h"
 #include "platform/ui/UiSystem.h"
 
@@ -120,6 +122,9 @@ PlayerView observePlayerView(World& world, vec2 screenSize) {
         }
     }
     view.screen = UiSystem::collectDrawList(world, screenSize);
+    if (const AdNetworks* ads = world.system<AdNetworks>())
+        for (const AdScreenLayout& s : layoutAdOverlay(ads->overlay(), screenSize).screens)
+            view.adverts.push_back({s.button, s.buttonLive});
     return view;
 }
 

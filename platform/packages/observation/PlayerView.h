@@ -32,6 +32,13 @@ struct SeenSolid {
     bool round = false;
 };
 
+/// A full-screen advert over the game: where its close (or skip) button is, and whether the
+/// button is there yet (a countdown shows in its place until then).
+struct SeenAdvert {
+    UiRect button;
+    bool canClose = false;
+};
+
 struct PlayerView {
     int64_t frame = 0;
     vec2 screenSize{0.0f};
@@ -44,6 +51,8 @@ struct PlayerView {
     std::vector<SeenThing> things;
     /// The screen's widgets in draw order (buttons carry their face; labels their text).
     std::vector<UiDrawItem> screen;
+    /// Full-screen adverts over everything, the last on top; they take every tap.
+    std::vector<SeenAdvert> adverts;
 
     /// The texts on screen, in draw order.
     std::vector<std::string> texts() const;
