@@ -6,8 +6,8 @@
 // whole fixed step (sync, step, pulling poses back into entities, contact events), against
 // raw Bullet stepping the same bodies. 150 fixed steps from a freshly built scene per run.
 // world_physics_allocs_per_step: allocations of the fixed steps after the bodies settle.
-// frame_allocs_game: allocations per frame of the gameplay scene at level 12 after five
-// seconds of play (the sandbox's figure is shown as a counter of the same benchmark).
+// frame_allocs_game, frame_allocs_sandbox: allocations per frame of the gameplay scene at
+// level 12 and of the sandbox after five seconds of play.
 #include "AllocationCounter.h"
 #include "BenchMain.h"
 
@@ -197,8 +197,7 @@ void BM_SteadyFrames(benchmark::State& state) {
     state.counters["game"] = game;
     state.counters["sandbox"] = sandbox;
     tfbench::setCountRatio("frame_allocs_game", game, 0.0);
-    // The sandbox keeps bodies colliding: each new contact still copies its point list, so
-    // its count is shown beside the gameplay scene's but is not held to zero yet.
+    tfbench::setCountRatio("frame_allocs_sandbox", sandbox, 0.0);
 }
 
 BENCHMARK(BM_SteadyFrames)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/packages/ballistics/BulletGun.h"
 
 namespace tf {
@@ -9,7 +10,16 @@ namespace tf {
 TF_COMPONENT(GetFlyGun, Component) { t.field("flyguns", &GetFlyGun::flyguns).op("FlyShoot", &GetFlyGun::FlyShoot); }
 
 void GetFlyGun::start() { collect(); }
-void GetFlyGun::update() { collect(); }
+void GetFlyGun::update() {
+    collect();
+    // Held, the fire input (the key or the panel's fire button) keeps the guns firing at
+    // their own rate.
+    Input* in = world().input();
+    if (!in || !in->getButton("Fire1")) return;
+    for (auto& g : flyguns)
+        if (Entity* e = g.get())
+            if (auto* gun = e->getComponent<BulletGun>()) gun->Fire();
+}
 
 void GetFlyGun::collect() {
     auto found = world().findAllWithTag("flyGun");

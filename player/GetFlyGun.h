@@ -1,6 +1,6 @@
 #pragma once
 // The flying form's fire button: it keeps the list of the flying guns (tagged "flyGun") and,
-// on each press, logs it and fires them.
+// on each press, logs it and fires them; while "Fire1" is held they fire at their own rate.
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
 

@@ -405,14 +405,9 @@ Entity* Animator::target(int layer, int state, size_t channel) const {
 }
 
 void Animator::applyChannels(int layer) {
-    struct Pose {
-        Entity* e;
-        AnimProperty property;
-        vec3 value; // positions and scales: the weighted mean so far
-        quat rotation;
-        float weight;
-    };
-    std::vector<Pose> poses;
+    using Pose = ChannelPose;
+    std::vector<Pose>& poses = poses_;
+    poses.clear();
     const LayerRuntime& l = layers_[size_t(layer)];
     const AnimLayer& def = ctrl_->layers[size_t(layer)];
     float w = transitionProgress(layer);

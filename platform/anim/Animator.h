@@ -92,6 +92,14 @@ class Animator : public Component {
         double nextTime = 0;
         float elapsed = 0, duration = 0;
     };
+    /// One animated property of one entity, blended over a layer's states.
+    struct ChannelPose {
+        Entity* e;
+        AnimProperty property;
+        vec3 value; // positions and scales: the weighted mean so far
+        quat rotation;
+        float weight;
+    };
     bool bound() const;
     void bind() const;
     int param(std::string_view name, AnimParamType want, bool reading) const;
@@ -118,6 +126,7 @@ class Animator : public Component {
     mutable std::vector<std::vector<EntityId>> targets_;
     mutable std::vector<size_t> stateBase_;
     mutable std::unordered_set<std::string> warned_;
+    std::vector<ChannelPose> poses_; // applyChannels' list, kept so that frames allocate nothing
     vec3 deltaPosition_{0};
     quat deltaRotation_{1, 0, 0, 0};
 };

@@ -2,6 +2,8 @@
 
 #include "platform/core/ContentFile.h"
 
+#include <cmath>
+
 namespace tf {
 
 ProjectSettings::ProjectSettings() {
@@ -35,7 +37,7 @@ ProjectLoad parseProjectSettings(const Json& doc, const std::string& fileName, c
     };
     if (!doc.is_object()) return {std::nullopt, fileName + ": expected an object at the top"};
     static const char* known[] = {"name", "scenes", "layers", "ignoreCollisions", "qualityLevels", "defaultQuality",
-                                  "fixedTimestep", "gravity", "input", "controls", "ads", "links"};
+                                  "fixedTimestep", "gravity", "killHeight", "input", "controls", "ads", "links"};
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool ok = false;
         for (auto* k : known) ok = ok || it.key() == k;
@@ -121,6 +123,11 @@ ProjectLoad parseProjectSettings(const Json& doc, const std::string& fileName, c
     if (doc.contains("gravity")) {
         auto e = Codec<vec3>::read(doc["gravity"], s.gravity, ctx);
         if (!e.empty()) return fail("gravity", e);
+    }
+    if (doc.contains("killHeight")) {
+        auto e = Codec<float>::read(doc["killHeight"], s.killHeight, ctx);
+        if (!e.empty()) return fail("killHeight", e);
+        if (!std::isfinite(s.killHeight)) return fail("killHeight", "must be a finite height in metres");
     }
     if (doc.contains("input")) {
         if (!doc["input"].is_object()) return fail("input", "expected an object");

@@ -8,6 +8,7 @@
 //     "ignoreCollisions": [["Projectile", "Projectile"]],     // layer pairs that never touch
 //     "qualityLevels": [{"name": "Low", ...}, ...], "defaultQuality": 2,
 //     "fixedTimestep": 0.02, "gravity": [0, -9.81, 0],
+//     "killHeight": -100,                                      // bodies falling below it stop
 //     "input": { ... },                                        // key bindings
 //     "controls": { ... },                                     // the player's named inputs
 //     "ads": { "mode": "fill", "latency": 0.5, ... },            // simulated ad networks
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +44,8 @@ struct ProjectSettings {
     int defaultQuality = 0;
     float fixedTimestep = 0.02f;
     vec3 gravity{0, -9.81f, 0};
+    /// Dynamic bodies that fall below this height leave the simulation (none when not set).
+    float killHeight = -std::numeric_limits<float>::infinity();
     Json input; // bindings, read by the input system
     Json controls; // named inputs with their keyboard, gamepad and on-screen bindings (ControlBindings.h)
     Json ads;   // the simulated ad networks' behaviour (fill, latency, outcome)

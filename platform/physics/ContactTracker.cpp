@@ -51,6 +51,7 @@ void ContactTracker::clear() {
     swept_.clear();
     contacts_.clear();
     triggers_.clear();
+    spare_.clear();
 }
 
 void ContactTracker::forget(uint32_t colliderIndex) {
@@ -63,8 +64,13 @@ void ContactTracker::forget(uint32_t colliderIndex) {
 }
 
 void ContactTracker::update(btDispatcher& dispatcher) {
-    contacts_.clear();
-    triggers_.clear();
+    for (std::vector<ContactEvent>* events : {&contacts_, &triggers_}) {
+        for (ContactEvent& e : *events) {
+            e.points.clear();
+            spare_.push_back(std::move(e.points));
+        }
+        events->clear();
+    }
     candidates_.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
@@ -108,6 +114,14 @@ void ContactTracker::update(btDispatcher& dispatcher) {
     touching_.swap(next_);
 }
 
+void ContactTracker::reuseSpare(ContactEvent& e, size_t points) {
+    if (!spare_.empty()) {
+        e.points = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    e.points.reserve(points);
+}
+
 void ContactTracker::reportSwept(const SweptHit& h) {
     const ColliderRec* mover = h.mover;
     const ColliderRec* other = h.other;
@@ -117,6 +131,7 @@ void ContactTracker::reportSwept(const SweptHit& h) {
     const BodyRec* ba = a->world->ownerOf(*a);
     const BodyRec* bb = b->world->ownerOf(*b);
     ContactEvent e = eventOf(*a, *b, ba, bb);
+    reuseSpare(e, 1);
     ContactPoint p = h.point; // its normal points from the other towards the mover
     if (!moverIsA) p.normal = -p.normal;
     e.points.push_back(p);
@@ -137,7 +152,11 @@ void ContactTracker::report(const Candidate* first, const Candidate* last) {
     const BodyRec* ba = a->world->ownerOf(*a);
     const BodyRec* bb = b->world->ownerOf(*b);
 
+    int points = 0;
+    for (const Candidate* c = first; c != last; ++c)
+        points += c->manifold->getNumContacts();
     ContactEvent e = eventOf(*a, *b, ba, bb);
+    reuseSpare(e, size_t(points));
     btVector3 normalSum(0, 0, 0);
     for (const Candidate* c = first; c != last; ++c) {
         const btPersistentManifold* m = c->manifold;

@@ -55,6 +55,8 @@ class ContactTracker {
     };
     void report(const Candidate* first, const Candidate* last);
     void reportSwept(const SweptHit& hit);
+    /// Gives a new event a spare point list with room for `points`.
+    void reuseSpare(ContactEvent& e, size_t points);
 
     std::vector<Candidate> candidates_;
     std::vector<uint64_t> touching_; // sorted pair keys of the last step
@@ -62,6 +64,9 @@ class ContactTracker {
     std::vector<SweptHit> swept_;
     std::vector<ContactEvent> contacts_;
     std::vector<ContactEvent> triggers_;
+    // Point lists of past events, kept for new ones: a steady stream of contacts allocates
+    // nothing once the lists have grown to the largest events seen.
+    std::vector<std::vector<ContactPoint>> spare_;
 };
 
 } // namespace tf

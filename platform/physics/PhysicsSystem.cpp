@@ -27,6 +27,7 @@ void PhysicsSystem::applyProject(const ProjectSettings& project) {
     sim_.setLayerNames(project.layers);
     sim_.setCollisionMatrix(project.collides);
     sim_.setGravity(project.gravity);
+    killHeight_ = project.killHeight;
 }
 
 // --- Bodies ----------------------------------------------------------------------------------
@@ -61,8 +62,13 @@ bool PhysicsSystem::ensureBody(Rigidbody& rb) {
     d.continuous = rb.collisionDetection_ == CollisionDetection::Continuous;
     d.constraints = rb.constraints_;
     d.enabled = rb.enabled();
+    d.rollingFriction = rb.rollingFriction_;
+    d.sleepSpeed = rb.sleepSpeed_;
+    d.sleepAngularSpeed = rb.sleepAngularSpeed_;
     rb.body_ = sim_.createBody(d);
-    rb.pushed_ = {d.mass, d.drag, d.angularDrag, d.useGravity, d.kinematic, d.continuous, d.constraints};
+    rb.parked_ = false;
+    rb.pushed_ = {d.mass,       d.drag,        d.angularDrag,     d.useGravity, d.kinematic,
+                  d.continuous, d.constraints, d.rollingFriction, d.sleepSpeed, d.sleepAngularSpeed};
     rb.version_ = t.version();
     rb.pulled_ = d.pose;
     rb.depth_ = depthOf(rb.entity());
@@ -91,6 +97,7 @@ void PhysicsSystem::bodyEnabled(Rigidbody& rb, bool enabled) {
     }
     sim_.setBodyEnabled(rb.body_, enabled);
     if (enabled) {
+        rb.parked_ = false;
         pushBodySettings(rb);
         // Moved while it was away (a form placed while hidden): it comes back where it is now.
         if (rb.transform().version() != rb.version_) placeBody(rb);
@@ -125,10 +132,16 @@ void PhysicsSystem::pushBodySettings(Rigidbody& rb) {
     const bool continuous = rb.collisionDetection_ == CollisionDetection::Continuous;
     if (rb.mass_ == p.mass && rb.drag_ == p.drag && rb.angularDrag_ == p.angularDrag &&
         rb.useGravity_ == p.useGravity && rb.constraints_ == p.constraints && continuous == p.continuous &&
-        rb.isKinematic_ == p.kinematic)
+        rb.isKinematic_ == p.kinematic && rb.rollingFriction_ == p.rollingFriction &&
+        rb.sleepSpeed_ == p.sleepSpeed && rb.sleepAngularSpeed_ == p.sleepAngularSpeed)
         return; // every step asks: most of the time nothing changed
     rb.sanitize();
     const BodyId b = rb.body_;
+    if (rb.rollingFriction_ != p.rollingFriction)
+        sim_.setRollingFriction(b, p.rollingFriction = rb.rollingFriction_);
+    if (rb.sleepSpeed_ != p.sleepSpeed || rb.sleepAngularSpeed_ != p.sleepAngularSpeed)
+        sim_.setSleepThresholds(b, p.sleepSpeed = rb.sleepSpeed_,
+                                p.sleepAngularSpeed = rb.sleepAngularSpeed_);
     if (rb.mass_ != p.mass) sim_.setMass(b, p.mass = rb.mass_);
     if (rb.drag_ != p.drag) sim_.setDrag(b, p.drag = rb.drag_);
     if (rb.angularDrag_ != p.angularDrag) sim_.setAngularDrag(b, p.angularDrag = rb.angularDrag_);
@@ -144,6 +157,11 @@ void PhysicsSystem::pushBodySettings(Rigidbody& rb) {
 }
 
 void PhysicsSystem::placeBody(Rigidbody& rb, bool swept) {
+    if (rb.parked_) {
+        // Placed by code: back into play where it is put, without sweeping the way up.
+        unpark(rb);
+        swept = false;
+    }
     Transform& t = rb.transform();
     const Pose pose = worldPose(t);
     if (swept)
@@ -157,6 +175,20 @@ void PhysicsSystem::placeBody(Rigidbody& rb, bool swept) {
         rb.depth_ = depth;
     }
     rb.version_ = t.version();
+}
+
+void PhysicsSystem::park(Rigidbody& rb) {
+    log::info("physics: ", rb.entity().path(), " fell below the kill height (", killHeight_,
+              " m) and leaves the simulation");
+    sim_.setVelocity(rb.body_, vec3(0.f));
+    sim_.setAngularVelocity(rb.body_, vec3(0.f));
+    sim_.setBodyEnabled(rb.body_, false);
+    rb.parked_ = true;
+}
+
+void PhysicsSystem::unpark(Rigidbody& rb) {
+    rb.parked_ = false;
+    if (rb.body_ && rb.isActiveAndEnabled()) sim_.setBodyEnabled(rb.body_, true);
 }
 
 // --- Colliders -------------------------------------------------------------------------------

@@ -15,7 +15,9 @@
 // out of the other collider towards this one, and the relative velocity as the pair met:
 // the other body's velocity minus this one's (how fast the other came at it).
 //
-// Layers: the 32 names, the collision matrix and gravity come from the project settings.
+// Layers: the 32 names, the collision matrix, gravity and the kill height come from the
+// project settings. A dynamic body that falls below the kill height is parked (see
+// Rigidbody.h), so that what drops off the edge of a level stops costing a step.
 // Queries see the simulation as the last step (or syncTransforms) left it: an entity moved by
 // code since then is found where it was, unless auto sync is on (every query then pushes
 // moves first, at the price of a pass over every body and collider). Queries include trigger
@@ -27,6 +29,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,6 +131,10 @@ class PhysicsSystem : public WorldSystem {
     /// Puts the body where its entity is; `swept` for a move made by code between steps,
     /// which a continuous body sweeps (it stops at, and reports, what it meets on the way).
     void placeBody(Rigidbody& rb, bool swept = false);
+    /// Takes a body that fell below the kill height out of the simulation, at rest, and
+    /// brings it back.
+    void park(Rigidbody& rb);
+    void unpark(Rigidbody& rb);
     /// The Rigidbody a collider belongs to (skipping `leaving`), or null.
     Rigidbody* ownerOf(const Collider& c, const Rigidbody* leaving = nullptr) const;
     Rigidbody* bodyOf(const Collider& c) const;
@@ -164,9 +171,12 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Slot> bySlot_;
     bool bodiesUnsorted_ = false;
     bool autoSync_ = false;
+    float killHeight_ = -std::numeric_limits<float>::infinity();
     PhysicsStats stats_;
     // The step's events, copied: handlers may change the world while they are delivered.
+    // Only the first elements are the last step's (fixedStep knows how many).
     std::vector<ContactEvent> contacts_, triggers_;
+    Collision sides_[2]; // what each side of the pair being delivered is told
 };
 
 } // namespace tf

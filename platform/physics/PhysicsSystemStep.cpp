@@ -14,6 +14,28 @@ namespace tf {
 namespace {
 // Rays longer than this lose precision in the broadphase; nothing in a level is further away.
 constexpr float kMaxRay = 1e6f;
+
+/// Copies the events over the first elements of `to` (which never shrinks, so their point
+/// lists keep their room) and returns how many there are.
+size_t copyEvents(const std::vector<ContactEvent>& from, std::vector<ContactEvent>& to) {
+    if (to.size() < from.size()) to.resize(from.size());
+    std::copy(from.begin(), from.end(), to.begin());
+    return from.size();
+}
+
+/// One side's view of a pair, filled in place so that its point list keeps its room.
+void fillSide(Collision& side, const Collider& self, const Collider& other, const Rigidbody* otherBody,
+              EntityId otherOwner, const std::vector<ContactPoint>& points, bool flipNormals) {
+    side.collider = self.id();
+    side.otherCollider = other.id();
+    side.otherBody = otherBody ? otherBody->id() : ComponentId{};
+    side.otherEntity = other.entity().id();
+    side.otherBodyEntity = otherOwner;
+    side.contacts.assign(points.begin(), points.end());
+    if (flipNormals)
+        for (ContactPoint& p : side.contacts)
+            p.normal = -p.normal;
+}
 } // namespace
 
 void PhysicsSystem::fixedStep(World&, float dt) {
@@ -21,12 +43,13 @@ void PhysicsSystem::fixedStep(World&, float dt) {
     sim_.step(dt);
     ++stats_.steps;
     pullBodies();
-    contacts_ = sim_.contactEvents();
-    triggers_ = sim_.triggerEvents();
-    for (const ContactEvent& e : contacts_)
-        deliver(e, false);
-    for (const ContactEvent& e : triggers_)
-        deliver(e, true);
+    // Copied into lists that keep their elements (and their point lists) from step to step.
+    const size_t contacts = copyEvents(sim_.contactEvents(), contacts_);
+    const size_t triggers = copyEvents(sim_.triggerEvents(), triggers_);
+    for (size_t i = 0; i < contacts; ++i)
+        deliver(contacts_[i], false);
+    for (size_t i = 0; i < triggers; ++i)
+        deliver(triggers_[i], true);
 }
 
 void PhysicsSystem::syncTransforms() {
@@ -36,8 +59,8 @@ void PhysicsSystem::syncTransforms() {
 void PhysicsSystem::sync(bool full) {
     // Moves by movePosition first: the entity's own pose waits for the step to end.
     for (ComponentId id : movers_)
-        if (auto* rb = static_cast<Rigidbody*>(world_.get(id)); rb && rb->body_ && rb->moving_ &&
-                                                                 rb->isActiveAndEnabled())
+        if (auto* rb = static_cast<Rigidbody*>(world_.get(id));
+            rb && rb->body_ && rb->moving_ && rb->isActiveAndEnabled())
             sim_.setBodyPose(rb->body_, rb->moveTarget_.position, rb->moveTarget_.rotation);
     // Entities moved or re-layered by code. An entry may name an entity gone since, or one
     // whose change this system made itself (a body pulled back): both cost a lookup.
@@ -108,6 +131,7 @@ void PhysicsSystem::pullBodies() {
         if (!rb->isActiveAndEnabled() || (rb->pushed_.kinematic && !moved)) continue;
         Transform& t = rb->transform();
         const Pose p = sim_.bodyPose(rb->body_);
+        if (p.position.y < killHeight_ && !rb->pushed_.kinematic && !rb->parked_) park(*rb);
         if (p.position == rb->pulled_.position && p.rotation == rb->pulled_.rotation &&
             t.version() == rb->version_)
             continue; // asleep or resting: leave the entity (and everything that watches it) alone
@@ -139,24 +163,12 @@ void PhysicsSystem::deliver(const ContactEvent& e, bool trigger) {
     const EntityId ownerA = bodyA ? bodyA->entity().id() : entityA;
     const EntityId ownerB = bodyB ? bodyB->entity().id() : entityB;
 
-    Collision sideA;
-    sideA.collider = a->id();
-    sideA.otherCollider = b->id();
-    sideA.otherBody = bodyB ? bodyB->id() : ComponentId{};
-    sideA.otherEntity = entityB;
-    sideA.otherBodyEntity = ownerB;
-    sideA.contacts = e.points; // normals from B towards A: out of the other, into this one
+    // The event's normals point from B towards A: out of the other collider, into this one.
+    Collision& sideA = sides_[0];
+    fillSide(sideA, *a, *b, bodyB, ownerB, e.points, false);
     sideA.relativeVelocity = -e.relativeVelocity;
-
-    Collision sideB;
-    sideB.collider = b->id();
-    sideB.otherCollider = a->id();
-    sideB.otherBody = bodyA ? bodyA->id() : ComponentId{};
-    sideB.otherEntity = entityA;
-    sideB.otherBodyEntity = ownerA;
-    sideB.contacts = e.points;
-    for (ContactPoint& p : sideB.contacts)
-        p.normal = -p.normal;
+    Collision& sideB = sides_[1];
+    fillSide(sideB, *b, *a, bodyA, ownerA, e.points, true);
     sideB.relativeVelocity = e.relativeVelocity;
 
     // Entities are looked up again before each delivery: a handler may have destroyed them.
@@ -175,7 +187,8 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const vec3& origin, const vec3&
                                                  LayerMask mask, bool includeTriggers) {
     if (std::isnan(maxDistance) || maxDistance < 0) return std::nullopt;
     if (autoSync_) syncTransforms();
-    return named(sim_.raycast(origin, direction, std::min(maxDistance, kMaxRay), mask.value, includeTriggers));
+    return named(
+        sim_.raycast(origin, direction, std::min(maxDistance, kMaxRay), mask.value, includeTriggers));
 }
 
 std::optional<RaycastHit> PhysicsSystem::segmentCast(const vec3& from, const vec3& to, LayerMask mask,

@@ -78,6 +78,11 @@ struct BodyDesc {
     bool continuous = false;
     BodyConstraints constraints = BodyConstraints::None;
     bool enabled = true;
+    /// Resistance to rolling and to spinning in place on a surface (see PhysicsWorld).
+    float rollingFriction = 0.f;
+    /// Below both speeds (m/s, rad/s) for two seconds the body falls asleep.
+    float sleepSpeed = 0.1f;
+    float sleepAngularSpeed = 0.1f;
 };
 
 /// A new collider's placement and identity; its shape comes with the add call.

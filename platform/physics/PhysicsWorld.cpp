@@ -15,6 +15,11 @@ bool finite(const vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+/// A resting setting as given when it is finite and not negative, else `fallback`.
+float restingValue(float v, float fallback) {
+    return std::isfinite(v) && v >= 0.f ? v : fallback;
+}
+
 /// The world-frame inertia tensor times a vector (zero on axes Bullet treats as infinite).
 btVector3 inertiaTimes(const btRigidBody& rb, const btVector3& v) {
     const btVector3 inv = rb.getInvInertiaDiagLocal();
@@ -153,6 +158,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.continuous = desc.continuous;
     b.constraints = desc.constraints;
     b.enabled = desc.enabled;
+    b.sleepSpeed = restingValue(desc.sleepSpeed, 0.1f);
+    b.sleepAngularSpeed = restingValue(desc.sleepAngularSpeed, 0.1f);
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, &w.emptyShape, btVector3(0, 0, 0));
     b.rb = std::make_unique<btRigidBody>(info);
     const btTransform t = toBt(desc.pose.position, desc.pose.rotation);
@@ -160,6 +167,9 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.rb->setInterpolationWorldTransform(t);
     w.updateDamping(b);
     w.updateFactors(b);
+    const float rolling = restingValue(desc.rollingFriction, 0.f);
+    b.rb->setRollingFriction(rolling);
+    b.rb->setSpinningFriction(rolling);
     w.rebuildBody(b);
     return b.id();
 }

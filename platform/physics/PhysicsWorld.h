@@ -88,6 +88,16 @@ class PhysicsWorld {
     /// velocity use that.
     void setFriction(BodyId id, float friction);
     float friction(BodyId id) const;
+    /// Resistance to rolling (and to spinning in place) on a surface, >= 0 (0 until set): the
+    /// torque that holds a roll back is this times the other surface's friction times the
+    /// push between them, so a ball or a barrel slows and stops instead of rolling for ever.
+    void setRollingFriction(BodyId id, float friction);
+    float rollingFriction(BodyId id) const;
+    /// Below both speeds (m/s and rad/s, >= 0; 0.1 and 0.1 until set) for two seconds the body
+    /// falls asleep and costs nothing until something wakes it.
+    void setSleepThresholds(BodyId id, float speed, float angularSpeed);
+    float sleepSpeed(BodyId id) const;
+    float sleepAngularSpeed(BodyId id) const;
     float drag(BodyId id) const;
     void setAngularDrag(BodyId id, float drag);
     float angularDrag(BodyId id) const;

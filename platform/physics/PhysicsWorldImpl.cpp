@@ -12,11 +12,6 @@ namespace tf {
 
 namespace {
 
-// Below these speeds (m/s, rad/s) for two seconds a body falls asleep. Lower than Bullet's
-// own so that slow slides and rolls play out as players expect.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
-
 /// Colliders of one compound touch another shape only when their layers do (the broadphase
 /// filter has only seen the union of each body's layers).
 bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -402,7 +397,7 @@ void PhysicsWorld::Impl::syncBodyMembership(BodyRec& b) {
             b.rb->forceActivationState(ACTIVE_TAG);
             b.rb->setDeactivationTime(0.f);
         }
-        b.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
+        b.rb->setSleepingThresholds(b.sleepSpeed, b.sleepAngularSpeed);
         b.inWorld = true;
         ++treeChurn;
         wakeAround(*b.rb);

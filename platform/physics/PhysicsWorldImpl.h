@@ -106,6 +106,8 @@ struct BodyRec {
     bool enabled = true;
     bool inWorld = false;
     BodyConstraints constraints = BodyConstraints::None;
+    float sleepSpeed = 0.1f;
+    float sleepAngularSpeed = 0.1f;
     btVector3 preStepVelocity{0, 0, 0};
     btTransform preStepPose = btTransform::getIdentity();
 

@@ -19,7 +19,10 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("useGravity", &Rigidbody::useGravity_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("constraints", &Rigidbody::constraints_)
-        .field("collisionDetection", &Rigidbody::collisionDetection_);
+        .field("collisionDetection", &Rigidbody::collisionDetection_)
+        .field("rollingFriction", &Rigidbody::rollingFriction_)
+        .field("sleepSpeed", &Rigidbody::sleepSpeed_)
+        .field("sleepAngularSpeed", &Rigidbody::sleepAngularSpeed_);
     t.op("WakeUp", &Rigidbody::wakeUp).op("SetKinematic", &Rigidbody::setKinematic);
 }
 
@@ -122,6 +125,15 @@ void Rigidbody::sanitize() {
     }
     if (!(drag_ >= 0) || !std::isfinite(drag_)) drag_ = 0;
     if (!(angularDrag_ >= 0) || !std::isfinite(angularDrag_)) angularDrag_ = 0.05f;
+    auto atLeastZero = [&](float& v, float fallback, const char* what) {
+        if (v >= 0 && std::isfinite(v)) return;
+        log::warning("rigid body of ", entity().path(), ": ", what, " ", v, " must be 0 or more; using ",
+                     fallback);
+        v = fallback;
+    };
+    atLeastZero(rollingFriction_, 0, "rolling friction");
+    atLeastZero(sleepSpeed_, 0.1f, "sleep speed");
+    atLeastZero(sleepAngularSpeed_, 0.1f, "sleep angular speed");
 }
 
 void Rigidbody::onEnable() {
@@ -229,7 +241,10 @@ bool Rigidbody::isSleeping() const {
 }
 
 void Rigidbody::wakeUp() {
-    if (PhysicsSystem* s = live()) s->backend().wakeUp(body_);
+    PhysicsSystem* s = live();
+    if (!s) return;
+    if (parked_) s->unpark(*this);
+    s->backend().wakeUp(body_);
 }
 
 // --- Settings --------------------------------------------------------------------------------
@@ -270,6 +285,22 @@ void Rigidbody::setConstraints(BodyConstraints constraints) {
 
 void Rigidbody::setCollisionDetection(CollisionDetection mode) {
     collisionDetection_ = mode;
+    if (PhysicsSystem* s = live()) s->pushBodySettings(*this);
+}
+
+void Rigidbody::setRollingFriction(float friction) {
+    rollingFriction_ = std::isfinite(friction) && friction > 0 ? friction : 0;
+    if (PhysicsSystem* s = live()) s->pushBodySettings(*this);
+}
+
+void Rigidbody::setSleepThresholds(float speed, float angularSpeed) {
+    if (!(speed >= 0) || !std::isfinite(speed) || !(angularSpeed >= 0) || !std::isfinite(angularSpeed)) {
+        log::warning("rigid body of ", entity().path(), ": sleep speeds ", speed, " and ", angularSpeed,
+                     " must be 0 or more; kept ", sleepSpeed_, " and ", sleepAngularSpeed_);
+        return;
+    }
+    sleepSpeed_ = speed;
+    sleepAngularSpeed_ = angularSpeed;
     if (PhysicsSystem* s = live()) s->pushBodySettings(*this);
 }
 

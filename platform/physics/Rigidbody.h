@@ -18,8 +18,14 @@
 //
 // Content fields: "mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"
 // (a list of names: "FreezePositionX" .. "FreezeRotationZ", "FreezePosition", "FreezeRotation",
-// "FreezeAll", "None"), "collisionDetection" ("Discrete" or "Continuous"). Values written by
+// "FreezeAll", "None"), "collisionDetection" ("Discrete" or "Continuous"), "rollingFriction"
+// (>= 0, 0: rolls for ever on a flat floor), "sleepSpeed" and "sleepAngularSpeed" (m/s and
+// rad/s, 0.1 each: below both for two seconds the body sleeps). Values written by
 // reflection reach the body by the next physics step; the setters apply at once.
+//
+// A dynamic body that falls below the project's kill height is parked: it leaves the
+// simulation at rest where it fell, and comes back when code places it (moves its entity,
+// setPosition, setRotation), wakes it, or enables it again.
 #include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsTypes.h"
 
@@ -63,7 +69,10 @@ class Rigidbody : public Component {
     void moveRotation(const quat& r);
 
     bool isSleeping() const;
+    /// Wakes the body, or brings a parked one back into the simulation.
     void wakeUp();
+    /// Fell below the kill height and left the simulation (see above).
+    bool isParked() const { return parked_; }
 
     // --- Settings --------------------------------------------------------------------------
     float mass() const { return mass_; }
@@ -84,6 +93,14 @@ class Rigidbody : public Component {
     void setConstraints(BodyConstraints constraints);
     CollisionDetection collisionDetection() const { return collisionDetection_; }
     void setCollisionDetection(CollisionDetection mode);
+    float rollingFriction() const { return rollingFriction_; }
+    /// Resistance to rolling and to spinning in place, >= 0: a ball, a barrel or a wheel
+    /// slows and stops on the ground instead of rolling for ever.
+    void setRollingFriction(float friction);
+    float sleepSpeed() const { return sleepSpeed_; }
+    float sleepAngularSpeed() const { return sleepAngularSpeed_; }
+    /// Below both speeds (m/s, rad/s; >= 0) for two seconds the body falls asleep.
+    void setSleepThresholds(float speed, float angularSpeed);
 
     /// The backend body (null until made, or without a PhysicsSystem).
     BodyId handle() const { return body_; }
@@ -103,6 +120,7 @@ class Rigidbody : public Component {
         float mass = 1, drag = 0, angularDrag = 0.05f;
         bool useGravity = true, kinematic = false, continuous = false;
         BodyConstraints constraints = BodyConstraints::None;
+        float rollingFriction = 0, sleepSpeed = 0.1f, sleepAngularSpeed = 0.1f;
     };
     /// The system, and the body made on first need (null without a system or while the
     /// entity is inactive).
@@ -117,6 +135,9 @@ class Rigidbody : public Component {
     bool isKinematic_ = false;
     BodyConstraints constraints_ = BodyConstraints::None;
     CollisionDetection collisionDetection_ = CollisionDetection::Discrete;
+    float rollingFriction_ = 0;
+    float sleepSpeed_ = 0.1f;
+    float sleepAngularSpeed_ = 0.1f;
 
     // Kept while there is no body, handed over when it is made.
     vec3 velocity_{0.f};
@@ -133,7 +154,8 @@ class Rigidbody : public Component {
     bool moving_ = false;                // movePosition / moveRotation pending or in this step
     Pose moveTarget_;
     bool listed_ = false;
-    bool dirty_ = false; // fields written by reflection, waiting for the step
+    bool dirty_ = false;  // fields written by reflection, waiting for the step
+    bool parked_ = false; // fell below the kill height: out of the simulation
 };
 
 } // namespace tf

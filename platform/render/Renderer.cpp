@@ -5,6 +5,7 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/GpuMeshes.h"
 #include "platform/render/RenderShaders.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/ShadowCaster.h"
 
 #include <GL/glew.h>
@@ -42,6 +43,7 @@ struct Renderer::Gpu {
     GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
     std::size_t particleBytes = 0;
     ShadowCaster shadowCaster;
+    SceneTarget sceneTarget; // the screen's picture at the quality level's scale and samples
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0, wantedShadowSize = 2048;
     DrawBatcher batcher;
@@ -59,6 +61,7 @@ struct Renderer::Gpu {
         GLuint vaos[] = {emptyVao, particleVao};
         glDeleteVertexArrays(2, vaos);
         deleteShadowMap();
+        sceneTarget.release();
     }
 
     static void deleteTarget(GpuTarget& t) {
@@ -232,6 +235,23 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     if (!g.ready || width <= 0 || height <= 0) return;
     g.meshes.upload(meshes_);
 
+    // The screen's cameras draw into the scene target when the quality level scales the picture
+    // or smooths its edges; it is stretched over the window once they are done.
+    const glm::ivec2 window(width, height);
+    const bool offscreen = g.sceneTarget.prepare(window, frame.renderScale, frame.antiAliasing);
+    const glm::ivec2 screen = offscreen ? g.sceneTarget.size() : window;
+    const GLuint screenFbo = offscreen ? g.sceneTarget.framebuffer() : 0;
+    g.stats.sceneWidth = screen.x;
+    g.stats.sceneHeight = screen.y;
+    g.stats.samples = offscreen ? g.sceneTarget.samples() : 0;
+    if (offscreen) {
+        // What no camera paints over starts black, as the window's own buffer would.
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -255,7 +275,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     if (shadows) {
         float aspect = 1.0f;
         if (main->target == kScreen) {
-            glm::ivec4 r = pixelRect(*main, width, height);
+            glm::ivec4 r = pixelRect(*main, screen.x, screen.y);
             aspect = r.w > 0 ? static_cast<float>(r.z) / static_cast<float>(r.w) : 1.0f;
         }
         lightViewProj = g.shadowCaster.fit(*main, aspect, frame.sun, g.shadowSize, &shadowTexel);
@@ -281,7 +301,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     }
 
     for (const RenderCamera& camera : frame.cameras) {
-        int tw = width, th = height;
+        int tw = screen.x, th = screen.y;
         if (camera.target != kScreen) {
             if (camera.target > g.targets.size() || !g.targets[camera.target - 1].fbo) {
                 if (g.warnedTargets.insert(camera.target).second)
@@ -293,7 +313,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
             tw = t.width;
             th = t.height;
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
         }
         glm::ivec4 rect = pixelRect(camera, tw, th);
         if (rect.z <= 0 || rect.w <= 0) continue;
@@ -364,8 +384,9 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     g.stats.drawCalls += g.stats.mainDrawCalls + g.stats.shadowDrawCalls + g.stats.particleDrawCalls;
 
     // Leave the screen bound and whole for the UI pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
+    if (offscreen) g.sceneTarget.present(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, width, height);
     glUseProgram(0);

@@ -2,6 +2,8 @@
 // Draws a RenderFrame with OpenGL 3.3 core: a shadow map for the sun, then for every camera
 // the sky, the lit meshes (culled to the view, one instanced draw call per mesh-material
 // pair) and the particles (one instanced draw call). Needs a current GL context (Window).
+// The screen's cameras draw at the frame's render scale with its anti-aliasing samples, into
+// an offscreen picture stretched over the window when either asks for one (SceneTarget.h).
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderFrame.h"
@@ -21,6 +23,10 @@ struct RenderStats {
     int culled = 0;    // items left out by the camera passes' frustum culling
     int particles = 0;
     int cameras = 0;
+    // The size the screen's cameras drew at (the window's, or the quality level's render
+    // scale of it) and their samples per pixel (0: one, no smoothing).
+    int sceneWidth = 0, sceneHeight = 0;
+    int samples = 0;
 };
 
 class Renderer {

@@ -67,10 +67,10 @@ TEST_F(RobotFightTest, AnEnemyRobotRunsAtThePlayersRobotAndItsBlowsDrainTheHealt
     EXPECT_TRUE(chased);
     ASSERT_TRUE(gm->winlost) << "the robot's death decides the level";
     EXPECT_EQ(lowest, 0.f);
-    EXPECT_EQ(ai->blowsLanded, 5) << "30 hit points at 6 a blow";
-    // Blows come 1.6 s apart once it has run the 10 m to the robot.
-    EXPECT_GT(frames * step, 4 * 1.6f);
-    EXPECT_LT(frames * step, 4 * 1.6f + 6.f);
+    EXPECT_EQ(ai->blowsLanded, 6) << "30 hit points at 5 a blow";
+    // Blows come 1.8 s apart once it has run the 10 m to the robot.
+    EXPECT_GT(frames * step, 5 * 1.8f);
+    EXPECT_LT(frames * step, 5 * 1.8f + 6.f);
     frame(); // the death sequence
     EXPECT_FALSE(find("Hero")->activeInHierarchy());
 }
@@ -94,7 +94,7 @@ TEST_F(RobotFightTest, ThePlayersFistsFellAnEnemyRobotInThreePunchesAndMissWhatI
     EXPECT_EQ(punch->landed, 3);
     EXPECT_FALSE(find("Enemy")->activeInHierarchy()) << "three punches of 34 beat 100 hit points";
     EXPECT_EQ(comp<DamageManager>("Crate")->hp, 100) << "nothing lands behind the robot";
-    EXPECT_EQ(hero()->hp, 200) << "its own hit box is never struck";
+    EXPECT_EQ(hero()->hp, 300) << "its own hit box is never struck";
 }
 
 } // namespace

@@ -242,7 +242,8 @@ TEST_F(PhysicsComponentBodies, ContentFieldsReachTheBody) {
         "components": {
             "Rigidbody": {"mass": 3, "drag": 0.5, "isKinematic": true, "useGravity": false,
                           "constraints": ["FreezePositionX", "FreezeRotation"],
-                          "collisionDetection": "Continuous"},
+                          "collisionDetection": "Continuous", "rollingFriction": 0.2,
+                          "sleepSpeed": 0.3, "sleepAngularSpeed": 0.4},
             "BoxCollider": {"size": [1, 2, 1], "center": [0, 1, 0]}
         }}]})");
     ASSERT_EQ(scenes->loadDocument(doc, "crate.json"), "");
@@ -255,6 +256,9 @@ TEST_F(PhysicsComponentBodies, ContentFieldsReachTheBody) {
     EXPECT_TRUE(sim.isKinematic(body));
     EXPECT_FALSE(sim.useGravity(body));
     EXPECT_TRUE(sim.continuous(body));
+    EXPECT_FLOAT_EQ(sim.rollingFriction(body), 0.2f);
+    EXPECT_FLOAT_EQ(sim.sleepSpeed(body), 0.3f);
+    EXPECT_FLOAT_EQ(sim.sleepAngularSpeed(body), 0.4f);
     EXPECT_EQ(sim.constraints(body), BodyConstraints::FreezePositionX | BodyConstraints::FreezeRotation);
     const ColliderId collider = crate->getComponent<BoxCollider>()->handle();
     EXPECT_EQ(sim.colliderLayer(collider), 9u);

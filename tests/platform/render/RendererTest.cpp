@@ -1,10 +1,10 @@
 // Renders small frames offscreen and checks the pixels and the per-frame counts.
 #include "platform/render/Renderer.h"
+#include "TestWindow.h"
 #include "platform/core/Log.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
-#include "TestWindow.h"
 
 #include <SDL.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -109,6 +109,56 @@ TEST_F(RendererTest, BoxIsDrawnOnlyInsideTheFarPlane) {
         }
         // Corners stay background either way.
         EXPECT_TRUE(isClearBlue(glm::ivec4(image.pixel(2, 2))));
+    }
+}
+
+TEST_F(RendererTest, RenderScaleAndSmoothingShapeTheScreenPicture) {
+    // A flat red square turned 30 degrees on blue: drawn at full size with one sample, every
+    // pixel is one of the two colours; smoothing or stretching a smaller picture blends its edges.
+    struct Case {
+        const char* name;
+        float scale;
+        int samples;
+        glm::ivec2 drawnAt;
+        bool blendedEdges;
+    } cases[] = {{"full size, no smoothing", 1.0f, 0, {kWidth, kHeight}, false},
+                 {"full size, 4 samples", 1.0f, 4, {kWidth, kHeight}, true},
+                 {"half size", 0.5f, 0, {kWidth / 2, kHeight / 2}, true},
+                 {"half size, 4 samples", 0.5f, 4, {kWidth / 2, kHeight / 2}, true}};
+    RenderMaterial flat;
+    flat.albedo = {1.0f, 0.0f, 0.0f};
+    flat.unlit = true;
+    MaterialId red = materials_.add("flat red", flat);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame f = plainFrame();
+        f.renderScale = c.scale;
+        f.antiAliasing = c.samples;
+        f.items.push_back({meshes_.box(), red,
+                           glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -4.0f}),
+                                       glm::radians(30.0f), glm::vec3(0, 0, 1))});
+        PixelImage image = draw(f);
+        const RenderStats& s = renderer_->stats();
+        EXPECT_EQ(glm::ivec2(s.sceneWidth, s.sceneHeight), c.drawnAt);
+        if (c.samples > 0) {
+            EXPECT_GE(s.samples, 2) << "the driver offers no smoothing";
+        }
+        // The picture covers the whole window whatever size it was drawn at.
+        ASSERT_EQ(image.width, kWidth);
+        EXPECT_TRUE(isRed(centre(image)));
+        EXPECT_TRUE(isClearBlue(glm::ivec4(image.pixel(2, 2))));
+        EXPECT_TRUE(isClearBlue(glm::ivec4(image.pixel(kWidth - 3, kHeight - 3))));
+        int blended = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                glm::ivec3 p(glm::ivec4(image.pixel(x, y)));
+                if (p != glm::ivec3(255, 0, 0) && p != glm::ivec3(0, 0, 255)) ++blended;
+            }
+        if (c.blendedEdges) {
+            EXPECT_GT(blended, 20);
+        } else {
+            EXPECT_EQ(blended, 0);
+        }
     }
 }
 

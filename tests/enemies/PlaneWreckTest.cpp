@@ -1,0 +1,55 @@
+// A level flyer of the real gameplay scene brought down: it leaves the count at once, and its
+// wreck glides on along its heading, slowing, falls trailing smoke and explodes 6 s later.
+#include "app/GameHost.h"
+#include "enemies/DamageManager.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/core/World.h"
+#include "platform/store/Store.h"
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+TEST(PlaneWreck, AKilledFlyerGlidesOnFallingAndSmokingThenExplodes) {
+    auto store = Store::openInMemory();
+    std::string error;
+    HostConfig config;
+    config.contentDir = defaultContentDir();
+    auto host = GameHost::create(config, store.get(), error);
+    ASSERT_TRUE(host) << error;
+    store->setInt("currentLevel", 5);
+    ASSERT_EQ(host->scenes->loadNow(1), "");
+    World& w = host->world;
+    auto run = [&](float s) {
+        for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) w.frame(1 / 60.f);
+    };
+    run(1);
+    ASSERT_EQ(w.findAllWithTag("EnemyFly").size(), 2u);
+    Entity* plane = w.findByPath("Level 5/Flyer 1");
+    const vec3 heading = plane->transform().forward();
+    plane->getComponent<DamageManager>()->MyDead(); // the missile's kill
+    run(0.05f);
+    EXPECT_EQ(w.findAllWithTag("EnemyFly").size(), 1u);
+    Entity* wreck = nullptr;
+    for (Entity* r : w.roots())
+        if (r->name().find("Plane Wreck") != std::string::npos) wreck = r;
+    ASSERT_NE(wreck, nullptr);
+    EntityRef wreckRef(wreck);
+    const vec3 from = wreck->transform().position();
+    EXPECT_LT(glm::distance(from, plane->transform().position()), 1.0f) << "posed where the plane was";
+    run(1);
+    const vec3 at = wreck->transform().position();
+    EXPECT_GT(glm::dot(at - from, heading), 10.f) << "it glides on along its heading";
+    EXPECT_LT(at.y, from.y - 2.f) << "and falls";
+    auto* smoke = wreck->transform().find("Smoke")->getComponent<ParticleSystem>();
+    EXPECT_TRUE(smoke->isPlaying()) << "trailing smoke";
+    run(5.1f);
+    EXPECT_FALSE(wreckRef) << "gone 6 s after the kill";
+    bool blast = false;
+    for (Entity* r : w.roots()) blast |= r->name() == "Explosion" && r->activeInHierarchy();
+    EXPECT_TRUE(blast) << "in an explosion left behind";
+}
+
+} // namespace
+} // namespace tf
