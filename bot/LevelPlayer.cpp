@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tf {
 namespace {
@@ -147,11 +145,9 @@ LevelPlayer::Goal LevelPlayer::choose(const HudReading& hud, vec3 me, Form form)
         if (a == Aim::Vehicle && vehicles && nearest(kVehicleTag, me, g, a)) return g;
         if (a == Aim::Flyer && flyers && nearest(kFlyerTag, me, g, a)) return g;
     }
+    // Keys and boxes show once the enemies are down.
     if (!left.known || left.enemies() == 0) {
         if (nearest("Key", me, g, Aim::Pickup) || nearest("Box", me, g, Aim::Pickup)) return g;
-    }
-    if (left.known && left.enemies() == 0 && !nearest("Key", me, g, Aim::Pickup)) {
-        // Keys or boxes still to find (they show once the enemies are down).
     }
     if (!explore_.empty()) {
         g.aim = Aim::Explore;
@@ -232,7 +228,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     if (!started_) {
         started_ = true;
         start_ = me;
-        // Places to look round, nearest first: rings round the start.
+        // Places to look round: rings round the start, the inner one first.
         for (float r : {35.0f, 70.0f, 100.0f})
             for (int i = 0; i < 8; ++i) {
                 float a = float(i) * float(M_PI) / 4;
@@ -264,13 +260,6 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     }
     lastPos_ = me;
     goal_ = choose(hud, me, form);
-    if (std::getenv("BOT_DEBUG") && int(now_ * 2) != int(lastDebug_ * 2)) {
-        lastDebug_ = now_;
-        std::fprintf(stderr, "t %.1f me %.1f %.1f %.1f form %s goal %d at %.1f %.1f %.1f d %.1f heading %.0f cam %.2f %.2f seen %zu\n", now_, me.x, me.y, me.z,
-                     formName(form), int(goal_.aim), goal_.at.x, goal_.at.y, goal_.at.z, lengthOf(flat(goal_.at - me)), v.mapHeading,
-                     v.cameraForward.x, v.cameraForward.z, v.things.size());
-        if (!route_.empty()) std::fprintf(stderr, "   route %zu next %.1f %.1f blockedMe %d blockedGoal %d\n", route_.size(), route_[0].x, route_[0].y, map_.blocked(flat(me)), map_.blocked(flat(goal_.at)));
-    }
     Form want = formFor(goal_);
     if ((form == Form::Car || form == Form::Robot) && want == Form::Flyer &&
         map_.highestAlong(flat(me), flat(me), kTakeOffRoom) > kTakeOffTop) {

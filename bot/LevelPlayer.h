@@ -37,7 +37,7 @@ class LevelPlayer {
     struct Sighting {
         std::string tag;
         vec3 at{0.0f};
-        double seen = 0;
+        double seen = 0; // when it was seen there (for a vehicle passed over: until when)
     };
 
     void remember(const PlayerView& v, vec3 me);
@@ -56,7 +56,7 @@ class LevelPlayer {
     void pulse(const char* name);
 
     BotSeat& seat_;
-    double now_ = 0, lastFrame_ = -1, lastDebug_ = 0;
+    double now_ = 0, lastFrame_ = -1;
     SceneryMap map_;
     double lastScenery_ = -1e9;
     std::vector<Sighting> sightings_;
