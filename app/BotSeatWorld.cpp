@@ -16,6 +16,11 @@ const PlayerView& BotSeatWorld::look() {
     return view_;
 }
 
+const std::vector<SeenSolid>& BotSeatWorld::scenery() {
+    scenery_ = observeScenery(world_, look());
+    return scenery_;
+}
+
 double BotSeatWorld::clock() const {
     return world_.time().unscaledTime();
 }

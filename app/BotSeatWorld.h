@@ -13,6 +13,7 @@ class BotSeatWorld : public BotSeat {
     BotSeatWorld(World& world, Input& input, vec2 screen = {1280, 720});
 
     const PlayerView& look() override;
+    const std::vector<SeenSolid>& scenery() override;
     double clock() const override;
     void key(Key key, bool down) override;
     void axis(std::string_view name, float value) override;
@@ -25,6 +26,7 @@ class BotSeatWorld : public BotSeat {
     Input& input_;
     vec2 screen_;
     PlayerView view_;
+    std::vector<SeenSolid> scenery_;
     int64_t viewFrame_ = -1;
 };
 

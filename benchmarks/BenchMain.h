@@ -91,6 +91,27 @@ inline void setCountRatio(const std::string& name, double value, double target) 
     countRatios().push_back({name, value, target});
 }
 
+struct Figure {
+    std::string name, unit;
+    double value;
+};
+
+inline std::vector<Figure>& figures() {
+    static std::vector<Figure> f;
+    return f;
+}
+
+/// An absolute figure for the record, held to no target: printed after the ratios as
+///   FIGURE <name> <value> <unit>
+inline void setFigure(const std::string& name, double value, const std::string& unit) {
+    for (auto& f : figures())
+        if (f.name == name) {
+            f.value = value;
+            return;
+        }
+    figures().push_back({name, unit, value});
+}
+
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perItem; // ns per iteration
@@ -120,6 +141,7 @@ inline int run(int argc, char** argv) {
                     r.value <= r.target ? "" : "  MISSED");
         if (r.value > r.target) status = 1;
     }
+    for (auto& f : figures()) std::printf("FIGURE %s %.1f %s\n", f.name.c_str(), f.value, f.unit.c_str());
     benchmark::Shutdown();
     return status;
 }

@@ -6,7 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +23,12 @@ struct TempDir {
     fs::path path;
     TempDir() {
         std::string tmpl = (fs::temp_directory_path() / "triform-bench-store-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
+        // No folder (a full disk): stop with the reason rather than time stores made elsewhere.
+        if (!::mkdtemp(tmpl.data())) {
+            const int err = errno;
+            throw std::runtime_error("cannot make a temporary folder " + tmpl + ": " + std::strerror(err));
+        }
+        path = tmpl;
     }
     ~TempDir() {
         std::error_code ec;

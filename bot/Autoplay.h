@@ -1,11 +1,13 @@
 #pragma once
 // The automatic player: from the menu it opens the level selection, plays levels to their
-// result panel and goes on to the next; in a level it reads the briefing and the HUD, picks
-// the nearest target it can see on screen or on the minimap, turns and drives towards it and
-// fires. It knows the game only through its seat (BotSeat.h) and prints its progress.
+// result panel and goes on to the next; in a level it plays through LevelPlayer. It knows the
+// game only through its seat (BotSeat.h) and prints its progress. A level that has not ended
+// well after its clock ran out, or a menu that leads nowhere, ends the run.
 #include "bot/BotSeat.h"
+#include "bot/LevelPlayer.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,15 +22,18 @@ struct AutoplayPlan {
 struct LevelReport {
     int level = 0;
     bool won = false;
-    std::string timeLeft; // as the HUD showed it last
+    bool stuck = false;   // the bot gave up: the level never ended
+    int clockAtStart = 0; // seconds, as the HUD showed them first
+    int timeLeft = -1;    // as the HUD showed it last (-1 unknown)
     int shots = 0;
     int kills = 0; // targets that left the HUD's counts while the bot played
-    std::string cash;
+    std::string cash; // what the win panel says was earned
 };
 
 class Autoplay {
   public:
     Autoplay(BotSeat& seat, AutoplayPlan plan, std::ostream& out);
+    ~Autoplay();
 
     /// Looks at the screen and acts; once per frame, before the frame runs.
     void step();
@@ -44,31 +49,23 @@ class Autoplay {
     void levelSelect(const PlayerView& v);
     void play(const PlayerView& v);
     void result(const PlayerView& v);
-    void steerTowards(const PlayerView& v, vec3 target);
-    void releaseControls();
+    void enter(Phase p);
+    void startLevel();
+    void giveUp(const char* why);
     bool tapButton(const PlayerView& v, std::string_view label);
-    struct Counts {
-        bool known = false;
-        int robots = -1, cars = -1, flyers = -1;
-    };
-    int targetsLeft(const PlayerView& v) const;
-    Counts countsLeft(const PlayerView& v) const;
-    std::string form(const PlayerView& v) const;
-    std::string health(const PlayerView& v) const;
-    std::string hudValue(const PlayerView& v, std::string_view prefix) const;
-    void progress(const PlayerView& v);
+    void progress(const HudReading& h);
 
     BotSeat& seat_;
     AutoplayPlan plan_;
     std::ostream& out_;
     Phase phase_ = Phase::Menu;
     int level_ = 0;
-    double phaseSince_ = 0, lastProgress_ = -1e9, lastTap_ = -1e9;
+    double phaseSince_ = 0, lastProgress_ = -1e9, lastTap_ = -1e9, lastStep_ = -1;
     int lastTargets_ = -1;
-    bool firing_ = false;
     LevelReport current_;
-    Counts counts_;
+    std::unique_ptr<LevelPlayer> player_;
     std::vector<LevelReport> reports_;
+    HudReading hud_;
 };
 
 } // namespace tf

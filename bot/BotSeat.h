@@ -7,6 +7,7 @@
 #include "platform/packages/observation/PlayerView.h"
 
 #include <string_view>
+#include <vector>
 
 namespace tf {
 
@@ -15,6 +16,8 @@ class BotSeat {
     virtual ~BotSeat() = default;
     /// The screen as it is now.
     virtual const PlayerView& look() = 0;
+    /// The scenery on screen and in the minimap's picture now (dearer to look at than the rest).
+    virtual const std::vector<SeenSolid>& scenery() = 0;
     /// Seconds of the player's own clock (wall time as the game steps it), for pacing.
     virtual double clock() const = 0;
     virtual void key(Key key, bool down) = 0;

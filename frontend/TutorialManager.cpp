@@ -3,6 +3,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/packages/melee_ai/MeleeAI.h"
 #include "platform/packages/vehicle/CarFollowAI.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
@@ -166,26 +167,20 @@ void TutorialManager::start() {
     }
 }
 
-bool TutorialManager::enemyFlag(const char* field) const {
-    // The enemy's AI reports its state through a flag of that name.
-    Entity* enemy = tutorialEnemyAI.get();
-    if (!enemy || !enemy->activeInHierarchy()) return false;
-    for (Component* c : enemy->components())
-        if (const FieldInfo* f = c->type().findField(field)) {
-            Json v = f->write(c);
-            return v.is_boolean() && v.get<bool>();
-        }
-    return false;
+MeleeAI* TutorialManager::enemyAI() const {
+    MeleeAI* ai = tutorialEnemyAI.get();
+    return ai && ai->isActiveAndEnabled() ? ai : nullptr;
 }
 
 void TutorialManager::update() {
     if (currentLevel == 1) {
-        if (enemyFlag("isChasing") && !First) {
+        MeleeAI* ai = enemyAI();
+        if (ai && ai->state() == MeleeAI::chaseState() && !First) {
             First = true;
             show(lockPointer, true);
             callLater("LockPointerOff", kHintSeconds);
         }
-        if (enemyFlag("isAttacking") && !Second) {
+        if (ai && ai->isAttacking && !Second) {
             Second = true;
             show(punchPoiter, true);
             callLater("PunchPointerOff", kHintSeconds);

@@ -13,10 +13,11 @@ namespace tf {
 
 class Image;
 class GameManager;
+class MeleeAI;
 
 class TutorialManager : public Component {
   public:
-    EntityRef tutorialEnemyAI; // the tutorial enemy robot, whose AI reports chasing and attacking
+    Ref<MeleeAI> tutorialEnemyAI; // the tutorial enemy robot's AI: its chase state and attack flag
     EntityRef playerCharacter; // the player's robot (its character controller), set at set-up
     int currentLevel = 0;
     std::vector<EntityRef> UIButtons;      // hidden at set-up; element 0 is shown by carPointer
@@ -54,7 +55,8 @@ class TutorialManager : public Component {
     void update() override;
 
   private:
-    bool enemyFlag(const char* field) const;
+    /// The tutorial enemy's AI while it runs (not once its robot is down or switched off).
+    MeleeAI* enemyAI() const;
 };
 
 } // namespace tf

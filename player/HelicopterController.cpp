@@ -73,8 +73,15 @@ float HelicopterController::GetInput(const std::string& axis) const {
         // The on-screen stick feeds its named axes; an on-screen button counts as a full axis.
         const TouchControls* touch = world().findComponent<TouchControls>();
         if (!touch) return 0;
-        for (const auto& [name, value] : touch->axisValues())
-            if (name == axis) return value;
+        float value = 0;
+        bool fed = false;
+        touch->forEachAxis([&](const std::string& name, float v) {
+            if (!fed && name == axis) {
+                value = v;
+                fed = true;
+            }
+        });
+        if (fed) return value;
         return touch->held(axis) ? 1.f : 0.f;
     }
     Input* in = world().input();

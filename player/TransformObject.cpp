@@ -247,8 +247,15 @@ void TransformObject::update() {
     if (robot && robot->activeInHierarchy()) {
         auto* body = robot->getComponent<ThirdPersonController>();
         bool grounded = body ? body->isGrounded : true;
-        for (auto* p : robot->getComponentsInChildren<ParticleSystem>()) {
-            if (&p->entity() == robot) continue;
+        if (jetsOf_ != robot->id()) {
+            jets_.clear();
+            for (auto* p : robot->getComponentsInChildren<ParticleSystem>())
+                if (&p->entity() != robot) jets_.emplace_back(p);
+            jetsOf_ = robot->id();
+        }
+        for (const auto& jet : jets_) {
+            ParticleSystem* p = jet.get();
+            if (!p) continue;
             if (grounded)
                 p->stop();
             else

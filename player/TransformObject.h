@@ -19,6 +19,8 @@
 
 namespace tf {
 
+class ParticleSystem;
+
 class MiniMap;
 class GameManager;
 class AudioSource;
@@ -101,6 +103,10 @@ class TransformObject : public Component {
     void hideEffect();
     void setTarget(Entity* e);
     void tutorial(std::string_view field, bool on) const;
+
+    // The robot body's jets, looked up again only when the body changes (every frame).
+    std::vector<Ref<ParticleSystem>> jets_;
+    EntityId jetsOf_;
 };
 
 } // namespace tf

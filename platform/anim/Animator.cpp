@@ -144,10 +144,11 @@ void Animator::warnOnce(const std::string& key, const std::string& text) const {
     if (warned_.insert(key).second) log::warning(describe(), ": ", text);
 }
 
-int Animator::checkType(int index, const std::string& label, AnimParamType want, bool reading) const {
+int Animator::checkType(int index, std::string_view name, AnimParamType want, bool reading) const {
     AnimParamType have = ctrl_->parameters[size_t(index)].type;
     if (have == want || (reading && want == AnimParamType::Bool && have == AnimParamType::Trigger))
         return index;
+    std::string label = "\"" + std::string(name) + "\"";
     warnOnce(label + "/" + typeName(want), "parameter " + label + " of controller \"" + ctrl_->name +
                                                "\" is a " + typeName(have) + ", not a " + typeName(want));
     return -1;
@@ -156,12 +157,13 @@ int Animator::checkType(int index, const std::string& label, AnimParamType want,
 int Animator::param(std::string_view name, AnimParamType want, bool reading) const {
     if (!bound()) return -1;
     int i = ctrl_->findParameter(animatorHash(name));
-    std::string label = "\"" + std::string(name) + "\"";
     if (i < 0 || ctrl_->parameters[size_t(i)].name != name) {
+        // The label is built on this rare path only: lookups run every frame.
+        std::string label = "\"" + std::string(name) + "\"";
         warnOnce(label, "no parameter " + label + " in controller \"" + ctrl_->name + "\"");
         return -1;
     }
-    return checkType(i, label, want, reading);
+    return checkType(i, name, want, reading);
 }
 
 int Animator::param(int id, AnimParamType want, bool reading) const {
@@ -172,7 +174,7 @@ int Animator::param(int id, AnimParamType want, bool reading) const {
         warnOnce(label, "no parameter with " + label + " in controller \"" + ctrl_->name + "\"");
         return -1;
     }
-    return checkType(i, "\"" + ctrl_->parameters[size_t(i)].name + "\"", want, reading);
+    return checkType(i, ctrl_->parameters[size_t(i)].name, want, reading);
 }
 
 void Animator::setBool(std::string_view n, bool v) {

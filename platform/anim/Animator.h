@@ -104,7 +104,7 @@ class Animator : public Component {
     void bind() const;
     int param(std::string_view name, AnimParamType want, bool reading) const;
     int param(int id, AnimParamType want, bool reading) const;
-    int checkType(int index, const std::string& label, AnimParamType want, bool reading) const;
+    int checkType(int index, std::string_view name, AnimParamType want, bool reading) const;
     void warnOnce(const std::string& key, const std::string& text) const;
     void set(int index, float value) {
         if (index >= 0) values_[size_t(index)] = value;

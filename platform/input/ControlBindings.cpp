@@ -36,11 +36,20 @@ bool read(const NamedInput& in, const Input& input, bool wentDown) {
             if (wentDown ? input.getKeyDown(*k) : input.getKey(*k)) return true;
         }
     }
-    auto fed = [&](const std::string& name) {
+    auto fed = [&](std::string_view name) {
         const EdgeState& s = input.buttonFeed(name);
         return wentDown ? s.down : s.held;
     };
-    if (!in.gamepad.empty() && fed("pad " + lowerCase(in.gamepad))) return true;
+    if (!in.gamepad.empty()) {
+        // "pad <button>", built on the stack: read every frame, it must not allocate.
+        char name[48] = "pad ";
+        size_t n = 4;
+        for (char c : in.gamepad) {
+            if (n + 1 >= sizeof name) break;
+            name[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (fed(std::string_view(name, n))) return true;
+    }
     return !in.touch.empty() && fed(in.touch);
 }
 

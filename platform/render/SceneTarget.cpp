@@ -50,6 +50,9 @@ bool SceneTarget::prepare(glm::ivec2 window, float scale, int samples) {
 
 bool SceneTarget::make(glm::ivec2 size, int samples) {
     release();
+    // Errors left by earlier calls are not this target's.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     size_ = size;
     samples_ = samples;
     glGenRenderbuffers(1, &color_);

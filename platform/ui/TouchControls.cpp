@@ -134,21 +134,14 @@ bool TouchControls::held(std::string_view button) const {
 }
 
 std::vector<std::pair<std::string, float>> TouchControls::axisValues() const {
-    vec2 s = stick();
     std::vector<std::pair<std::string, float>> out;
-    if (!lookXAxis.empty()) out.emplace_back(lookXAxis, lookDelta_.x);
-    if (!lookYAxis.empty()) out.emplace_back(lookYAxis, -lookDelta_.y);
-    for (auto& name : horizontalAxes)
-        out.emplace_back(name, s.x);
-    for (auto& name : verticalAxes)
-        out.emplace_back(name, s.y);
+    forEachAxis([&](const std::string& name, float v) { out.emplace_back(name, v); });
     return out;
 }
 
 std::vector<std::pair<std::string, bool>> TouchControls::buttonStates() const {
     std::vector<std::pair<std::string, bool>> out;
-    for (auto& b : buttons)
-        if (!b.name.empty()) out.emplace_back(b.name, held(b.name));
+    forEachButton([&](const std::string& name, bool held) { out.emplace_back(name, held); });
     return out;
 }
 

@@ -81,6 +81,10 @@ class TouchControls : public Component {
     /// Starts the next frame's view drag from nothing (after axisValues was fed).
     void consumeLook() { lookDelta_ = vec2(0); }
     std::vector<std::pair<std::string, bool>> buttonStates() const;
+    /// The same without building lists (called every frame): f(name, value) per axis fed,
+    /// g(name, held) per named button.
+    template <class F> void forEachAxis(F&& f) const;
+    template <class G> void forEachButton(G&& g) const;
 
     TouchVisual visual(vec2 screen) const;
 
@@ -99,6 +103,21 @@ class TouchControls : public Component {
     bool lookHeld_ = false;
     vec2 lookLast_{0}, lookDelta_{0};
 };
+
+template <class F> void TouchControls::forEachAxis(F&& f) const {
+    vec2 s = stick();
+    if (!lookXAxis.empty()) f(lookXAxis, lookDelta_.x);
+    if (!lookYAxis.empty()) f(lookYAxis, -lookDelta_.y);
+    for (auto& name : horizontalAxes)
+        f(name, s.x);
+    for (auto& name : verticalAxes)
+        f(name, s.y);
+}
+
+template <class G> void TouchControls::forEachButton(G&& g) const {
+    for (auto& b : buttons)
+        if (!b.name.empty()) g(b.name, held(b.name));
+}
 
 } // namespace tf
 

@@ -1,5 +1,5 @@
 // A run recorded with --record-input and replayed with --input ends in the same state.
-#include "app/App.h"
+#include "support/RunApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +13,10 @@ namespace {
 
 /// Runs the game; returns what it printed after "state hash ".
 std::string runForHash(std::vector<std::string> args) {
-    args.insert(args.begin(), "triform");
     args.push_back("--state-hash");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int rc = runApp(int(argv.size()), argv.data());
-    std::string out = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rc, 0);
-    auto at = out.find("state hash ");
-    return at == std::string::npos ? "" : out.substr(at + 11, 16);
+    testsupport::AppRun run = testsupport::runGame(args);
+    EXPECT_EQ(run.code, 0);
+    return run.after("state hash ", 16);
 }
 
 TEST(Replay, ARecordedRunOfTheGameplaySceneReplaysToTheSameStateHash) {

@@ -1,5 +1,6 @@
-// The tutorial: the images each level switches, the level 1 chase and attack hints, the
-// level 5 flying hint, the car pointer, the controls hidden at set-up, and the level 3 pointer.
+// The tutorial: the images each level switches, the level 5 flying hint, the car pointer, the
+// controls hidden at set-up, and the level 3 pointer. The level 1 hints, which follow a real
+// enemy robot, are in TutorialEnemyHintsTest.
 #include "frontend/PointerTutorial.h"
 #include "frontend/TutorialManager.h"
 #include "platform/core/ContentFile.h"
@@ -17,12 +18,6 @@
 
 namespace tf {
 
-/// What the tutorial reads from the enemy robot's AI.
-class TutorialEnemyStandIn : public Component {
-  public:
-    bool isChasing = false;
-    bool isAttacking = false;
-};
 /// What the tutorial reads from the transformation controller.
 class TransformStandIn : public Component {
   public:
@@ -30,9 +25,6 @@ class TransformStandIn : public Component {
     int currentRobo = 0;
 };
 
-TF_COMPONENT(TutorialEnemyStandIn, Component) {
-    t.field("isChasing", &TutorialEnemyStandIn::isChasing).field("isAttacking", &TutorialEnemyStandIn::isAttacking);
-}
 TF_COMPONENT(TransformStandIn, Component) {
     t.field("Robots", &TransformStandIn::Robots).field("currentRobo", &TransformStandIn::currentRobo);
 }
@@ -48,7 +40,7 @@ const char* const kImages[] = {"carTransform", "planeTransform", "enemyPointer",
 
 Json tutorialScene() {
     Json images = Json::array();
-    Json fields = {{"tutorialEnemyAI", "Enemy"}, {"EnemyCar", "Tank"}, {"gameManager", "Game"},
+    Json fields = {{"EnemyCar", "Tank"}, {"gameManager", "Game"},
                    {"transformObject", "Player"}, {"UIButtons", {"Hud/Car Button", "Hud/Fly Button"}},
                    {"TutorialButton", {"Hud/Skip"}}};
     for (const char* name : kImages) {
@@ -60,7 +52,6 @@ Json tutorialScene() {
                               Json{{"name", "Hud"},
                                    {"children", Json::array({Json{{"name", "Car Button"}}, Json{{"name", "Fly Button"}},
                                                              Json{{"name", "Skip"}}})}},
-                              Json{{"name", "Enemy"}, {"components", {{"TutorialEnemyStandIn", Json::object()}}}},
                               Json{{"name", "Tank"}, {"components", {{"CarFollowAI", Json::object()}}}},
                               Json{{"name", "Game"}, {"components", {{"GameManager", Json::object()}}}},
                               Json{{"name", "Player"},
@@ -103,7 +94,6 @@ class TutorialTest : public ::testing::Test {
     Image& image(const std::string& name) { return *world.findByPath("Hints/" + name)->getComponent<Image>(); }
     bool shown(const std::string& name) { return image(name).enabled(); }
     bool active(const std::string& path) { return world.findByPath(path)->activeInHierarchy(); }
-    TutorialEnemyStandIn& enemy() { return *world.findByPath("Enemy")->getComponent<TutorialEnemyStandIn>(); }
 };
 
 TEST_F(TutorialTest, LevelConditionSwitchesTheImagesOfEachLevel) {
@@ -146,44 +136,6 @@ TEST_F(TutorialTest, SetUpHidesTheControlsSlowsTheTutorialCarAndFindsThePlayersR
 
     play(0); // no level stored: the controls stay
     EXPECT_TRUE(active("Hud/Car Button"));
-}
-
-TEST_F(TutorialTest, LevelOneShowsTheLockAndPunchHintsOnceEachForThreeSeconds) {
-    play(1);
-    frame(30);
-    EXPECT_FALSE(shown("lockPointer"));
-    enemy().isChasing = true;
-    frame();
-    EXPECT_TRUE(shown("lockPointer"));
-    EXPECT_FALSE(shown("punchPoiter")) << "the two hints are independent";
-    frame(170); // 2.9 s after
-    EXPECT_TRUE(shown("lockPointer"));
-    frame(10);
-    EXPECT_FALSE(shown("lockPointer"));
-
-    enemy().isAttacking = true;
-    frame();
-    EXPECT_TRUE(shown("punchPoiter"));
-    frame(185);
-    EXPECT_FALSE(shown("punchPoiter"));
-
-    // Chasing and attacking again show nothing more.
-    enemy().isChasing = enemy().isAttacking = false;
-    frame();
-    enemy().isChasing = enemy().isAttacking = true;
-    frame(5);
-    EXPECT_FALSE(shown("lockPointer"));
-    EXPECT_FALSE(shown("punchPoiter"));
-}
-
-TEST_F(TutorialTest, FirstAndSecondPanelsSuppressTheLevelOneHints) {
-    play(1);
-    tm->FirstPanel();
-    tm->SecondPanel();
-    enemy().isChasing = enemy().isAttacking = true;
-    frame(5);
-    EXPECT_FALSE(shown("lockPointer"));
-    EXPECT_FALSE(shown("punchPoiter"));
 }
 
 TEST_F(TutorialTest, LevelFiveShowsTheFlyingHintOnceNoEnemyVehicleIsLeft) {

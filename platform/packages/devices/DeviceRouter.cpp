@@ -82,10 +82,10 @@ vec2 releasePoint(World& world, vec2 point) {
     return AdOverlayInput::covering(world) ? vec2(-1e6f) : point;
 }
 
-std::vector<TouchControls*> touchControls(World& world) {
-    std::vector<TouchControls*> out;
-    for (auto* t : world.findComponents<TouchControls>())
-        if (t->enabled()) out.push_back(t);
+/// The enabled touch controls of the scene, in a list the caller keeps.
+std::vector<TouchControls*>& touchControls(World& world, std::vector<TouchControls*>& out) {
+    world.findComponents(out);
+    std::erase_if(out, [](TouchControls* t) { return !t->enabled(); });
     return out;
 }
 
@@ -174,7 +174,7 @@ void DeviceRouter::handle(World& world, const DeviceEvent& e, vec2 windowSize) {
         break;
     case DeviceEventType::FocusLost:
         // Fingers lifted elsewhere never come back as lifts here.
-        for (auto* t : touchControls(world))
+        for (auto* t : touchControls(world, controls_))
             t->releaseAll();
         hasUiFinger_ = false;
         hasAdFinger_ = false;
@@ -270,7 +270,7 @@ void DeviceRouter::touch(World& world, const DeviceEvent& e, vec2 windowSize) {
             UiSystem::pointerDown(world, point, windowSize);
             return;
         }
-        for (auto* t : touchControls(world)) {
+        for (auto* t : touchControls(world, controls_)) {
             t->setTouchUsed(true);
             if (t->touchDown(e.finger, point, windowSize)) break;
         }
@@ -283,7 +283,7 @@ void DeviceRouter::touch(World& world, const DeviceEvent& e, vec2 windowSize) {
         }
         return;
     }
-    for (auto* t : touchControls(world)) {
+    for (auto* t : touchControls(world, controls_)) {
         bool ours = e.type == DeviceEventType::TouchUp ? t->touchUp(e.finger)
                                                        : t->touchMove(e.finger, point, windowSize);
         if (ours) break;
@@ -375,32 +375,48 @@ void DeviceRouter::navigate(World& world, int step) {
 }
 
 void DeviceRouter::sync(World& world) {
-    std::map<std::string, float> axes;
-    std::map<std::string, bool> buttons;
-    for (auto* t : touchControls(world)) {
+    // Every frame: built from kept lists (names fit the strings' own storage), so a steady
+    // frame allocates nothing.
+    auto strongest = [](std::vector<std::pair<std::string, float>>& list, const std::string& name, float v) {
+        for (auto& [n, a] : list)
+            if (n == name) {
+                if (std::fabs(v) > std::fabs(a)) a = v;
+                return;
+            }
+        list.emplace_back(name, v);
+    };
+    auto anyHeld = [](std::vector<std::pair<std::string, bool>>& list, const std::string& name, bool held) {
+        for (auto& [n, h] : list)
+            if (n == name) {
+                h = h || held;
+                return;
+            }
+        list.emplace_back(name, held);
+    };
+    axesNow_.clear();
+    buttonsNow_.clear();
+    for (auto* t : touchControls(world, controls_)) {
         t->setTouchUsed(touchUsed_);
-        for (auto& [name, v] : t->axisValues()) {
-            float& a = axes[name];
-            if (std::fabs(v) > std::fabs(a)) a = v;
-        }
-        for (auto& [name, held] : t->buttonStates())
-            buttons[name] = buttons[name] || held;
+        t->forEachAxis([&](const std::string& name, float v) { strongest(axesNow_, name, v); });
+        t->forEachButton([&](const std::string& name, bool held) { anyHeld(buttonsNow_, name, held); });
         t->consumeLook();
     }
-    for (const std::string& name : touchAxes_)
-        if (!axes.count(name)) setAxis(name, kTouch, 0);
-    touchAxes_.clear();
-    for (auto& [name, v] : axes) {
+    auto fedNow = [](const auto& list, const std::string& name) {
+        for (auto& entry : list)
+            if (entry.first == name) return true;
+        return false;
+    };
+    // What the controls fed last frame and no longer feed is let go.
+    for (const auto& [name, v] : axesFed_)
+        if (!fedNow(axesNow_, name)) setAxis(name, kTouch, 0);
+    for (const auto& [name, held] : buttonsFed_)
+        if (!fedNow(buttonsNow_, name)) setButton(name, kTouch, false);
+    for (auto& [name, v] : axesNow_)
         setAxis(name, kTouch, v);
-        touchAxes_.insert(name);
-    }
-    for (const std::string& name : touchButtons_)
-        if (!buttons.count(name)) setButton(name, kTouch, false);
-    touchButtons_.clear();
-    for (auto& [name, held] : buttons) {
+    for (auto& [name, held] : buttonsNow_)
         setButton(name, kTouch, held);
-        touchButtons_.insert(name);
-    }
+    axesFed_.swap(axesNow_);
+    buttonsFed_.swap(buttonsNow_);
 }
 
 void DeviceRouter::setAxis(const std::string& name, const std::string& source, float value) {

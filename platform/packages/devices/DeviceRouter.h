@@ -38,6 +38,7 @@ namespace tf {
 
 class World;
 class Input;
+class TouchControls;
 
 class DeviceRouter : public WorldSystem {
   public:
@@ -88,8 +89,10 @@ class DeviceRouter : public WorldSystem {
     std::map<std::string, std::set<std::string>> buttonHolders_;
     std::map<std::string, float> fedAxes_;
     std::set<int> backHeld_;             // controllers holding back (Escape)
-    std::set<std::string> touchButtons_; // names the touch controls fed last frame
-    std::set<std::string> touchAxes_;
+    // What the touch controls fed last frame and this frame (kept, so nothing is allocated).
+    std::vector<std::pair<std::string, float>> axesFed_, axesNow_;
+    std::vector<std::pair<std::string, bool>> buttonsFed_, buttonsNow_;
+    std::vector<TouchControls*> controls_;
     std::set<std::string> unknownKeys_;
 };
 

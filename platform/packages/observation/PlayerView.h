@@ -24,6 +24,21 @@ struct SeenThing {
     bool onMap = false;    // a marker the minimap shows in its range
 };
 
+/// A piece of scenery the player sees (on screen or in the minimap's picture): the box it fills
+/// in the world, and whether it looks round from above (a cylinder, a cone, a ball), so that it
+/// fills only the ellipse inside that box.
+struct SeenSolid {
+    vec3 min{0.0f}, max{0.0f};
+    bool round = false;
+};
+
+/// A full-screen advert over the game: where its close (or skip) button is, and whether the
+/// button is there yet (a countdown shows in its place until then).
+struct SeenAdvert {
+    UiRect button;
+    bool canClose = false;
+};
+
 struct PlayerView {
     int64_t frame = 0;
     vec2 screenSize{0.0f};
@@ -36,6 +51,8 @@ struct PlayerView {
     std::vector<SeenThing> things;
     /// The screen's widgets in draw order (buttons carry their face; labels their text).
     std::vector<UiDrawItem> screen;
+    /// Full-screen adverts over everything, the last on top; they take every tap.
+    std::vector<SeenAdvert> adverts;
 
     /// The texts on screen, in draw order.
     std::vector<std::string> texts() const;
@@ -47,5 +64,10 @@ struct PlayerView {
 
 /// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels).
 PlayerView observePlayerView(World& world, vec2 screenSize);
+
+/// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
+/// centre): every visible shape that is not part of a tagged thing (the player, the enemies,
+/// the pickups) and not flat on the ground.
+std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view);
 
 } // namespace tf

@@ -1,11 +1,15 @@
 // The sandbox scene as the game runs it: it loads and runs without a warning, its tally counts
-// what happened, and the tally is printed when the scene goes.
+// what happened, its drops come to rest inside the yard, and the tally is printed when the
+// scene goes.
 #include "app/GameHost.h"
 #include "platform/core/Log.h"
 #include "platform/packages/sandbox/SandboxReport.h"
 #include "platform/packages/sandbox/SandboxWalker.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tf {
 namespace {
@@ -34,6 +38,19 @@ TEST(SandboxScene, RunsCleanlyCountsWhatHappenedAndPrintsItsTallyWhenItGoes) {
         arrivals += w->arrivals();
     }
     EXPECT_EQ(report->agentsArrived(), arrivals);
+
+    // The kerb keeps every drop in the yard, and rolling friction brings them to rest.
+    int resting = 0, drops = 0;
+    for (auto* rb : host->world.findComponents<Rigidbody>()) {
+        if (rb->isKinematic()) continue;
+        ++drops;
+        const vec3 p = rb->position();
+        EXPECT_TRUE(std::abs(p.x) < 20 && std::abs(p.z) < 20 && p.y > 0)
+            << rb->entity().name() << " left the yard";
+        if (rb->isSleeping()) ++resting;
+    }
+    EXPECT_EQ(drops, 10);
+    EXPECT_GE(resting, drops / 2) << "the drops keep rolling";
 
     const std::string summary = report->summary();
     EXPECT_EQ(summary.rfind("sandbox: ", 0), 0u) << summary;

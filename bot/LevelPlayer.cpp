@@ -1,0 +1,440 @@
+#include "bot/LevelPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tf {
+namespace {
+
+constexpr const char* kRobotTag = "Enemy";
+constexpr const char* kVehicleTag = "EnemyCar";
+constexpr const char* kFlyerTag = "EnemyFly";
+constexpr double kSceneryEvery = 0.5; // s between looks at the scenery
+constexpr double kSwitchPatience = 6; // s to wait for a change of form before asking again
+constexpr double kTap = 0.08;          // s a tapped button stays down, as a finger's tap
+constexpr float kPunchReach = 2.4f;
+constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
+constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
+constexpr float kTakeOffRoom = 8;      // m of open sky round a take-off
+constexpr float kTakeOffTop = 15;      // m: what stands taller is in the way
+constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
+
+vec2 flat(vec3 p) {
+    return {p.x, p.z};
+}
+
+float lengthOf(vec2 d) {
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+/// Degrees to turn from heading `forward` to face `to` (both on the ground), positive to the right.
+float turnTo(vec2 forward, vec2 to) {
+    float a = std::atan2(to.x, to.y) - std::atan2(forward.x, forward.y);
+    while (a > float(M_PI)) a -= 2 * float(M_PI);
+    while (a < -float(M_PI)) a += 2 * float(M_PI);
+    return a * 180.0f / float(M_PI);
+}
+
+vec2 headingDir(float degrees) {
+    float r = degrees * float(M_PI) / 180.0f;
+    return {std::sin(r), std::cos(r)};
+}
+
+float quantized(float v) {
+    return std::round(std::clamp(v, -1.0f, 1.0f) * 32.0f) / 32.0f;
+}
+
+} // namespace
+
+LevelPlayer::LevelPlayer(BotSeat& seat) : seat_(seat) {}
+
+void LevelPlayer::axis(const char* name, float value) {
+    value = quantized(value);
+    auto it = axes_.find(name);
+    if (it != axes_.end() && it->second == value) return;
+    axes_[name] = value;
+    seat_.axis(name, value);
+}
+
+void LevelPlayer::hold(const char* name, bool down) {
+    auto it = held_.find(name);
+    if (it == held_.end() ? !down : it->second == down) return;
+    held_[name] = down;
+    seat_.button(name, down);
+}
+
+void LevelPlayer::pulse(const char* name) {
+    hold(name, true);
+    releaseAt_[name] = now_ + kTap;
+}
+
+void LevelPlayer::release() {
+    for (auto& [name, value] : axes_)
+        if (value != 0) {
+            value = 0;
+            seat_.axis(name, 0);
+        }
+    for (auto& [name, down] : held_)
+        if (down) {
+            down = false;
+            seat_.button(name, false);
+        }
+    releaseAt_.clear();
+    punching_ = gunning_ = false;
+}
+
+std::string LevelPlayer::doing() const {
+    switch (goal_.aim) {
+    case Aim::Robot: return "going for a robot";
+    case Aim::Vehicle: return "hunting a vehicle";
+    case Aim::Flyer: return "hunting a flyer";
+    case Aim::Pickup: return std::string("picking up a ") + (std::string(goal_.tag) == "Key" ? "key" : "box");
+    case Aim::Explore: return "looking round";
+    default: return "waiting";
+    }
+}
+
+void LevelPlayer::remember(const PlayerView& v, vec3 me) {
+    for (const char* tag : {kRobotTag, kVehicleTag, kFlyerTag, "Key", "Box"}) {
+        std::vector<Sighting> now;
+        for (const SeenThing& t : v.things)
+            if (t.tag == tag) now.push_back({tag, t.position, now_});
+        if (!now.empty()) {
+            std::erase_if(sightings_, [&](const Sighting& s) { return s.tag == tag; });
+            sightings_.insert(sightings_.end(), now.begin(), now.end());
+            continue;
+        }
+        // Nothing of the kind in sight: forget the places the minimap shows to be empty, and
+        // old news.
+        std::erase_if(sightings_, [&](const Sighting& s) {
+            return s.tag == tag && (now_ - s.seen > 45 || lengthOf(flat(s.at - me)) < kMapSure);
+        });
+    }
+    // Follow the vehicles the lock passed over.
+    for (Sighting& p : passedOver_)
+        for (const SeenThing& t : v.things)
+            if (t.tag == kVehicleTag && lengthOf(flat(t.position - p.at)) < 6) p.at = t.position;
+    std::erase_if(passedOver_, [&](const Sighting& p) { return now_ > p.seen; });
+}
+
+bool LevelPlayer::nearest(const char* tag, vec3 me, Goal& out, Aim aim) const {
+    float best = 1e30f;
+    bool found = false;
+    for (const Sighting& s : sightings_) {
+        if (s.tag != tag) continue;
+        if (aim == Aim::Vehicle &&
+            std::any_of(passedOver_.begin(), passedOver_.end(), [&](const Sighting& p) { return lengthOf(flat(p.at - s.at)) < 6; }))
+            continue;
+        float d = lengthOf(flat(s.at - me));
+        if (d < best) best = d, out = {aim, s.at, tag}, found = true;
+    }
+    return found;
+}
+
+LevelPlayer::Goal LevelPlayer::choose(const HudReading& hud, vec3 me, Form form) const {
+    Goal g;
+    const TargetsLeft& left = hud.left;
+    bool robots = left.robots > 0, vehicles = left.vehicles > 0, flyers = left.flyers > 0;
+    // Stay with what the form in play does best, then go on in the order robot, car, flyer.
+    std::vector<Aim> order;
+    if (form == Form::Car) order = {Aim::Vehicle, Aim::Robot, Aim::Flyer};
+    else if (form == Form::Flyer) order = {Aim::Flyer, Aim::Vehicle, Aim::Robot};
+    else order = {Aim::Robot, Aim::Vehicle, Aim::Flyer};
+    for (Aim a : order) {
+        if (a == Aim::Robot && robots && nearest(kRobotTag, me, g, a)) return g;
+        if (a == Aim::Vehicle && vehicles && nearest(kVehicleTag, me, g, a)) return g;
+        if (a == Aim::Flyer && flyers && nearest(kFlyerTag, me, g, a)) return g;
+    }
+    // Keys and boxes show once the enemies are down.
+    if (!left.known || left.enemies() == 0) {
+        if (nearest("Key", me, g, Aim::Pickup) || nearest("Box", me, g, Aim::Pickup)) return g;
+    }
+    if (!explore_.empty()) {
+        g.aim = Aim::Explore;
+        vec2 p = explore_[exploreNext_ % explore_.size()];
+        g.at = {p.x, 0, p.y};
+        // Flyers are found from the air.
+        g.tag = flyers && !robots && !vehicles ? kFlyerTag : "";
+    }
+    return g;
+}
+
+Form LevelPlayer::formFor(const Goal& g) const {
+    switch (g.aim) {
+    case Aim::Vehicle: return Form::Car;
+    case Aim::Flyer: return Form::Flyer;
+    case Aim::Explore: return std::string(g.tag) == kFlyerTag ? Form::Flyer : Form::Robot;
+    default: return Form::Robot;
+    }
+}
+
+void LevelPlayer::changeForm(const PlayerView& v, Form now, Form want) {
+    if (switchingTo_ == want && now_ - switchSince_ < kSwitchPatience) return; // the change is under way
+    const char* button = nullptr;
+    if (now == Form::Robot) button = "TO CAR"; // the flying car is reached through the car
+    else if (now == Form::Car) button = want == Form::Robot ? "TO ROBOT" : "TAKE OFF";
+    // Out of the air the robot goes back to where it took off, on the ground.
+    else if (now == Form::Flyer) button = want == Form::Car ? "TO CAR" : "BACK TO ROBOT";
+    if (!button) return;
+    const UiDrawItem* b = buttonStartingWith(v, button);
+    if (!b) return; // not shown now (the robot is in the air, say)
+    release();
+    seat_.tap(b->rect.min() + b->rect.size() * 0.5f);
+    switchingTo_ = want;
+    switchSince_ = now_;
+    flying_ = false;
+}
+
+vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
+    bool moved = lengthOf(flat(to - routeGoal_)) > 3;
+    if (moved || now_ - routeAt_ > 0.5 || route_.empty()) {
+        route_ = map_.route(flat(me), flat(to));
+        routeGoal_ = to;
+        routeAt_ = now_;
+    }
+    while (route_.size() > 1 && lengthOf(route_.front() - flat(me)) < 1.5f) route_.erase(route_.begin());
+    return route_.empty() ? flat(to) : route_.front();
+}
+
+bool LevelPlayer::stuck(vec2 me, vec2 to, bool trying) {
+    // Stuck: no nearer to where it is going for a while.
+    float d = lengthOf(to - me);
+    if (!trying || lengthOf(to - stuckTarget_) > 3 || d < stuckBest_ - 1.0f) {
+        stuckTarget_ = to;
+        stuckBest_ = d;
+        stuckSince_ = now_;
+        return false;
+    }
+    if (now_ - stuckSince_ < 2.0) return false;
+    stuckBest_ = d;
+    stuckSince_ = now_;
+    unstickUntil_ = now_ + 1.2;
+    unstickSide_ = -unstickSide_;
+    return true;
+}
+
+void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
+    now_ = seat_.clock();
+    for (auto it = releaseAt_.begin(); it != releaseAt_.end();) {
+        if (now_ < it->second) {
+            ++it;
+            continue;
+        }
+        hold(it->first.c_str(), false);
+        it = releaseAt_.erase(it);
+    }
+    if (!v.mapCentre) return;
+    vec3 me = *v.mapCentre;
+    if (!started_) {
+        started_ = true;
+        start_ = me;
+        // Places to look round: rings round the start, the inner one first.
+        for (float r : {35.0f, 70.0f, 100.0f})
+            for (int i = 0; i < 8; ++i) {
+                float a = float(i) * float(M_PI) / 4;
+                explore_.push_back({start_.x + r * std::sin(a), start_.z + r * std::cos(a)});
+            }
+    }
+    if (now_ - lastScenery_ >= kSceneryEvery) {
+        map_.add(seat_.scenery());
+        lastScenery_ = now_;
+    }
+    remember(v, me);
+    if (!explore_.empty() && lengthOf(explore_[exploreNext_ % explore_.size()] - flat(me)) < 15) ++exploreNext_;
+
+    Form form = hud.form;
+    if (form != form_) {
+        form_ = form;
+        flying_ = false;
+        lastPos_ = me;
+        climb_ = climbRate_ = 0;
+    }
+    if (switchingTo_ != Form::Unknown && form == switchingTo_) switchingTo_ = Form::Unknown;
+    // How fast it climbs, and how that changes, from its own place frame to frame.
+    double dt = lastFrame_ >= 0 ? now_ - lastFrame_ : 0;
+    lastFrame_ = now_;
+    if (dt > 1e-4) {
+        float c = float((me.y - lastPos_.y) / dt);
+        climbRate_ += (float((c - climb_) / dt) - climbRate_) * 0.3f;
+        climb_ = c;
+    }
+    lastPos_ = me;
+    goal_ = choose(hud, me, form);
+    Form want = formFor(goal_);
+    if ((form == Form::Car || form == Form::Robot) && want == Form::Flyer &&
+        map_.highestAlong(flat(me), flat(me), kTakeOffRoom) > kTakeOffTop) {
+        // The flying car appears high above the car: take off only under open sky.
+        vec2 best = flat(me);
+        float lowest = 1e9f;
+        for (int i = 0; i < 12; ++i) {
+            vec2 p = flat(me) + headingDir(float(i) * 30) * 35.0f;
+            float high = map_.highestAlong(p, p, kTakeOffRoom) + (map_.blocked(p) ? 50.0f : 0.0f);
+            if (high < lowest) lowest = high, best = p;
+        }
+        Goal open{Aim::Explore, {best.x, 0, best.y}, ""};
+        if (form == Form::Car) drive(v, hud, open, me);
+        else walk(v, open, me);
+        return;
+    }
+    if (form != Form::Unknown && want != form) {
+        changeForm(v, form, want);
+        return;
+    }
+    switch (form) {
+    case Form::Robot: return walk(v, goal_, me);
+    case Form::Car: return drive(v, hud, goal_, me);
+    case Form::Flyer: return fly(v, hud, goal_, me);
+    default: return;
+    }
+}
+
+void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
+    if (g.aim == Aim::None) {
+        release();
+        return;
+    }
+    float d = lengthOf(flat(g.at - me));
+    float up = g.at.y - me.y;
+    bool fight = g.aim == Aim::Robot && d < kPunchReach + 0.6f;
+    if (fight != punching_) {
+        hold("Fire1", fight);
+        if (fight) ++shots_;
+        punching_ = fight;
+    }
+    // Pickups up on the scenery: jump, fly up above them, over and down onto them.
+    bool high = g.aim == Aim::Pickup && up > 1.6f && (d < 10 || (d < 25 && map_.blocked(flat(g.at))));
+    bool airborne = buttonStartingWith(v, "LAND") != nullptr; // shown while off the ground
+    if (!high && flying_) {
+        pulse("Alpha9");
+        flying_ = toggled_ = false;
+    } else if (high && !flying_) {
+        if (!airborne && !toggled_ && now_ - lastHop_ > 0.8) {
+            pulse("Jump");
+            lastHop_ = now_;
+        } else if (airborne && !toggled_ && now_ - lastHop_ > 0.2) {
+            pulse("Alpha9");
+            toggled_ = true;
+            toggledAt_ = now_;
+        } else if (toggled_ && now_ - toggledAt_ > 0.5) {
+            // Flying, it climbs on the climb button; else it falls back from the jump.
+            flying_ = climb_ > -1.0f && airborne;
+            toggled_ = false;
+        }
+    } else if (flying_ && !airborne) {
+        flying_ = false; // landed (or the flight ran out)
+    }
+    float clearance = flying_ || toggled_ ? std::max(map_.highestAlong(flat(me), flat(g.at), 1.0f), g.at.y) : 0.0f;
+    hold("Alpha8", (flying_ || toggled_) && me.y < clearance + 0.8f);
+    hold("Alpha7", flying_ && d < 1.0f && me.y > g.at.y - 1.2f);
+
+    vec2 to = fight || flying_ || d < 4 ? flat(g.at) : waypoint(me, g.at);
+    vec2 dir = to - flat(me);
+    float dl = lengthOf(dir);
+    bool trying = d > 1.5f && !fight;
+    if (stuck(flat(me), to, trying)) pulse("Jump");
+    if (now_ < unstickUntil_) dir = vec2(dir.y, -dir.x) * unstickSide_ + dir * 0.3f, dl = lengthOf(dir);
+    float speed = fight ? 0.3f : 1.0f;
+    if (flying_) speed = me.y < clearance + 0.3f ? 0.0f : (d < 3 ? 0.35f : 0.8f);
+    hold("Sprint", !fight && d > 8);
+    vec2 f = flat(v.cameraForward);
+    float fl = lengthOf(f);
+    if (dl < 1e-3f || fl < 1e-3f) {
+        axis("Horizontal", 0);
+        axis("Vertical", 0);
+        axis("Look X", 0);
+        return;
+    }
+    f /= fl;
+    dir /= dl;
+    // Turn the view the way it goes, to see what is ahead.
+    axis("Look X", std::clamp(turnTo(f, dir) / 40.0f, -1.0f, 1.0f));
+    vec2 right{f.y, -f.x};
+    axis("Horizontal", (dir.x * right.x + dir.y * right.y) * speed);
+    axis("Vertical", (dir.x * f.x + dir.y * f.y) * speed);
+}
+
+void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me) {
+    vec2 heading = headingDir(v.mapHeading);
+    float d = lengthOf(flat(g.at - me));
+    bool aiming = g.aim == Aim::Vehicle && d < kMissileRange;
+    vec2 to = aiming ? flat(g.at) : waypoint(me, g.at);
+    float turn = turnTo(heading, to - flat(me));
+    if (hud.locked && now_ - lastMissile_ > 1) {
+        pulse("Fire2");
+        ++shots_;
+        lastMissile_ = now_;
+    }
+    if (aiming && std::fabs(turn) < 5 && now_ - lastMissile_ > kCoolDown) {
+        if (aimedSince_ < 0) aimedSince_ = now_;
+        if (now_ - aimedSince_ > 2.5) {
+            // The lock keeps to one vehicle of its own choosing: try another one.
+            passedOver_.push_back({kVehicleTag, g.at, now_ + 20});
+            aimedSince_ = -1;
+        }
+    } else {
+        aimedSince_ = -1;
+    }
+    float steer = std::clamp(turn / 25.0f, -1.0f, 1.0f);
+    float throttle = std::fabs(turn) < 45 ? 0.8f : 0.45f;
+    if (aiming) {
+        // Face it: stop once it is dead ahead, and turn by backing up when it is close.
+        if (std::fabs(turn) < 4) throttle = 0;
+        else if (d < 18) throttle = -0.5f, steer = -steer;
+        else throttle = 0.4f;
+    }
+    stuck(flat(me), to, throttle > 0.2f && g.aim != Aim::None && !aiming);
+    // Against a wall (or a container) it does not move at all, turning or not.
+    if (throttle > 0.2f && g.aim != Aim::None && lengthOf(flat(me) - parkedAt_) < 0.5f) {
+        if (now_ - parkedSince_ > 1.5) {
+            unstickUntil_ = now_ + 1.5;
+            parkedSince_ = now_ + 1.5;
+        }
+    } else if (now_ >= unstickUntil_) {
+        parkedAt_ = flat(me);
+        parkedSince_ = now_;
+    }
+    if (now_ < unstickUntil_) {
+        throttle = -0.8f;
+        steer = -steer;
+    }
+    if (g.aim == Aim::None) throttle = steer = 0;
+    axis("Horizontal", steer);
+    axis("Vertical", throttle);
+}
+
+void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me) {
+    vec2 heading = headingDir(v.mapHeading);
+    vec2 ahead = flat(me) + heading * 45.0f;
+    float d = lengthOf(flat(g.at - me));
+    // Height: the target's, but well above whatever stands ahead (the masts are deadly).
+    float want = g.aim == Aim::Flyer ? std::clamp(g.at.y, 20.0f, 40.0f) : (g.aim == Aim::None ? g.at.y : 34.0f);
+    float obstacle = std::max(map_.highestAlong(flat(me), ahead, 8), map_.top(flat(me)));
+    want = std::max(want, obstacle + 7);
+    float climbWanted = std::clamp((want - me.y) * 0.6f, -6.0f, 6.0f);
+    float rateWanted = std::clamp((climbWanted - climb_) * 1.5f, -4.0f, 4.0f);
+    axis("Vert", std::clamp((climbRate_ - rateWanted) * 0.3f, -1.0f, 1.0f));
+
+    vec2 to = flat(g.at) - flat(me);
+    float turn = lengthOf(to) > 1 ? turnTo(heading, to) : 0;
+    // Something ahead too tall to climb over in time: turn away to the lower side.
+    auto tallest = [&](float degrees) {
+        vec2 dir = headingDir(v.mapHeading + degrees);
+        return map_.highestAlong(flat(me) + dir * 3.0f, flat(me) + dir * 35.0f, 7);
+    };
+    if (tallest(0) > me.y - 5) turn = tallest(-60) < tallest(60) ? -90.0f : 90.0f;
+    axis("Hori", std::clamp(turn / 30.0f, -1.0f, 1.0f));
+    axis("Jump", d > 60 && std::fabs(turn) < 30 ? 1.0f : -1.0f);
+    if (hud.locked && now_ - lastMissile_ > 1) {
+        pulse("Fire2");
+        ++shots_;
+        lastMissile_ = now_;
+    }
+    bool guns = g.aim == Aim::Flyer && std::fabs(turn) < 6 && d < 120 && std::fabs(g.at.y - me.y) < d * 0.15f;
+    if (guns != gunning_) {
+        hold("Fire1", guns);
+        if (guns) ++shots_;
+        gunning_ = guns;
+    }
+}
+
+} // namespace tf

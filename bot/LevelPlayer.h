@@ -1,0 +1,99 @@
+#pragma once
+// The bot's play inside a level: it remembers where it saw the targets, picks the next one,
+// changes into the form that suits it (the robot for enemy robots and pickups, the car for
+// enemy vehicles, the flying car for flyers) and goes for it: on foot round the scenery it
+// has seen, punching when close; by car, turning until the lock light comes on and firing
+// the missile; in the air, holding its height above the masts and towers, locking, firing
+// the missile and the guns.
+#include "bot/BotSeat.h"
+#include "bot/Hud.h"
+#include "bot/SceneryMap.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+class LevelPlayer {
+  public:
+    explicit LevelPlayer(BotSeat& seat);
+
+    /// Looks and acts; once per frame while the level is in play.
+    void step(const PlayerView& v, const HudReading& hud);
+    /// Lets go of every control.
+    void release();
+    int shots() const { return shots_; }
+    /// What it is about, for the progress lines.
+    std::string doing() const;
+
+  private:
+    enum class Aim { None, Robot, Vehicle, Flyer, Pickup, Explore };
+    struct Goal {
+        Aim aim = Aim::None;
+        vec3 at{0.0f};
+        const char* tag = "";
+    };
+    struct Sighting {
+        std::string tag;
+        vec3 at{0.0f};
+        double seen = 0; // when it was seen there (for a vehicle passed over: until when)
+    };
+
+    void remember(const PlayerView& v, vec3 me);
+    Goal choose(const HudReading& hud, vec3 me, Form form) const;
+    bool nearest(const char* tag, vec3 me, Goal& out, Aim aim) const;
+    Form formFor(const Goal& g) const;
+    void changeForm(const PlayerView& v, Form now, Form want);
+    void walk(const PlayerView& v, const Goal& g, vec3 me);
+    void drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
+    void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
+    vec2 waypoint(vec3 me, vec3 to);
+    bool stuck(vec2 me, vec2 to, bool trying);
+
+    void axis(const char* name, float value);
+    void hold(const char* name, bool down);
+    void pulse(const char* name);
+
+    BotSeat& seat_;
+    double now_ = 0, lastFrame_ = -1;
+    SceneryMap map_;
+    double lastScenery_ = -1e9;
+    std::vector<Sighting> sightings_;
+    std::vector<vec2> explore_;
+    size_t exploreNext_ = 0;
+    bool started_ = false;
+    vec3 start_{0.0f};
+    Goal goal_;
+    Form form_ = Form::Unknown;
+    // Changing form.
+    Form switchingTo_ = Form::Unknown;
+    double switchSince_ = -1e9;
+    // Routes.
+    std::vector<vec2> route_;
+    vec3 routeGoal_{1e9f};
+    double routeAt_ = -1e9;
+    // Getting unstuck.
+    vec2 stuckTarget_{0.0f};
+    float stuckBest_ = 0;
+    vec2 parkedAt_{0.0f};
+    double parkedSince_ = 0;
+    double stuckSince_ = 0, unstickUntil_ = -1e9;
+    float unstickSide_ = 1;
+    // Fighting.
+    double lastMissile_ = -1e9, aimedSince_ = -1e9;
+    std::vector<Sighting> passedOver_; // vehicles the lock never took, followed as they move
+    int shots_ = 0;
+    bool punching_ = false, gunning_ = false, flying_ = false;
+    bool toggled_ = false; // flight asked for, not yet seen
+    double lastHop_ = -1e9, toggledAt_ = -1e9;
+    // The flying car's climb, from how its place changes.
+    vec3 lastPos_{0.0f};
+    float climb_ = 0, climbRate_ = 0;
+    // Controls as last set, so that only changes go to the seat.
+    std::map<std::string, float> axes_;
+    std::map<std::string, bool> held_;
+    std::map<std::string, double> releaseAt_; // tapped buttons, let go at these times
+};
+
+} // namespace tf

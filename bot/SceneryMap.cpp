@@ -1,0 +1,164 @@
+#include "bot/SceneryMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+namespace tf {
+namespace {
+
+constexpr float kStepHeight = 0.45f; // what the robot steps over
+constexpr float kHeadRoom = 2.8f;    // what it passes under
+constexpr float kHalf = SceneryMap::kSize * SceneryMap::kCell * 0.5f;
+
+} // namespace
+
+SceneryMap::SceneryMap() {
+    clear();
+}
+
+void SceneryMap::clear() {
+    blocked_.assign(size_t(kSize) * kSize, 0);
+    top_.assign(size_t(kSize) * kSize, 0.0f);
+}
+
+bool SceneryMap::cellOf(vec2 p, int& x, int& z) const {
+    x = int(std::floor((p.x + kHalf) / kCell));
+    z = int(std::floor((p.y + kHalf) / kCell));
+    return x >= 0 && z >= 0 && x < kSize && z < kSize;
+}
+
+vec2 SceneryMap::centreOf(int x, int z) const {
+    return {(float(x) + 0.5f) * kCell - kHalf, (float(z) + 0.5f) * kCell - kHalf};
+}
+
+void SceneryMap::add(const std::vector<SeenSolid>& solids) {
+    for (const SeenSolid& s : solids) {
+        bool blocks = s.min.y < kHeadRoom && s.max.y > kStepHeight;
+        float grow = blocks ? kClearance : kCell;
+        int x0, z0, x1, z1;
+        cellOf({s.min.x - grow, s.min.z - grow}, x0, z0);
+        cellOf({s.max.x + grow, s.max.z + grow}, x1, z1);
+        x0 = std::max(x0, 0), z0 = std::max(z0, 0), x1 = std::min(x1, kSize - 1), z1 = std::min(z1, kSize - 1);
+        vec2 mid{(s.min.x + s.max.x) * 0.5f, (s.min.z + s.max.z) * 0.5f};
+        vec2 half{(s.max.x - s.min.x) * 0.5f, (s.max.z - s.min.z) * 0.5f};
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                vec2 c = centreOf(x, z);
+                // How far outside the shape the cell lies (0 inside).
+                float out;
+                if (s.round) {
+                    vec2 q{(c.x - mid.x) / std::max(half.x, 0.01f), (c.y - mid.y) / std::max(half.y, 0.01f)};
+                    float r = std::sqrt(q.x * q.x + q.y * q.y);
+                    out = r <= 1 ? 0.0f : (r - 1) * std::min(half.x, half.y);
+                } else {
+                    float ox = std::max({s.min.x - c.x, c.x - s.max.x, 0.0f});
+                    float oz = std::max({s.min.z - c.y, c.y - s.max.z, 0.0f});
+                    out = std::sqrt(ox * ox + oz * oz);
+                }
+                // Thin things (a mast) mark the cells they touch.
+                if (out <= kCell * 0.75f) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
+                if (blocks && out <= grow) blocked_[index(x, z)] = 1;
+            }
+    }
+}
+
+bool SceneryMap::blocked(vec2 p) const {
+    int x, z;
+    return cellOf(p, x, z) && blocked_[index(x, z)];
+}
+
+float SceneryMap::top(vec2 p) const {
+    int x, z;
+    return cellOf(p, x, z) ? top_[index(x, z)] : 0.0f;
+}
+
+float SceneryMap::highestAlong(vec2 a, vec2 b, float radius) const {
+    float high = 0;
+    vec2 d = b - a;
+    float length = std::sqrt(d.x * d.x + d.y * d.y);
+    int steps = std::max(1, int(length / kCell));
+    int r = int(std::ceil(radius / kCell));
+    for (int i = 0; i <= steps; ++i) {
+        vec2 p = a + d * (float(i) / float(steps));
+        int cx, cz;
+        cellOf(p, cx, cz);
+        for (int z = cz - r; z <= cz + r; ++z)
+            for (int x = cx - r; x <= cx + r; ++x)
+                if (x >= 0 && z >= 0 && x < kSize && z < kSize) high = std::max(high, top_[index(x, z)]);
+    }
+    return high;
+}
+
+bool SceneryMap::clearLine(vec2 a, vec2 b) const {
+    vec2 d = b - a;
+    float length = std::sqrt(d.x * d.x + d.y * d.y);
+    int steps = std::max(1, int(length / (kCell * 0.5f)));
+    // The first stretch is where the mover stands, which may be inside the clearance.
+    for (int i = 1; i <= steps; ++i)
+        if (float(i) / float(steps) * length > kClearance + kCell && blocked(a + d * (float(i) / float(steps))))
+            return false;
+    return true;
+}
+
+std::vector<vec2> SceneryMap::route(vec2 from, vec2 to) const {
+    int sx, sz, gx, gz;
+    if (!cellOf(from, sx, sz) || !cellOf(to, gx, gz)) return {to};
+    if (clearLine(from, to)) return {to};
+    // A* over the 8-neighbour grid; the start may lie in the clearance round a wall.
+    const int n = kSize * kSize;
+    std::vector<float> cost(size_t(n), 1e30f);
+    std::vector<int> came(size_t(n), -1);
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    auto h = [&](int x, int z) {
+        float dx = float(std::abs(x - gx)), dz = float(std::abs(z - gz));
+        return (dx + dz) + (1.41421356f - 2.0f) * std::min(dx, dz);
+    };
+    int start = index(sx, sz), goal = index(gx, gz);
+    cost[start] = 0;
+    open.push({h(sx, sz), start});
+    int best = start;
+    float bestH = h(sx, sz);
+    int expanded = 0;
+    while (!open.empty() && expanded < 80000) {
+        auto [f, at] = open.top();
+        open.pop();
+        int x = at % kSize, z = at / kSize;
+        if (f - h(x, z) > cost[at] + 1e-3f) continue;
+        ++expanded;
+        if (at == goal) {
+            best = at;
+            break;
+        }
+        float hh = h(x, z);
+        if (hh < bestH) bestH = hh, best = at;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dz) continue;
+                int nx = x + dx, nz = z + dz;
+                if (nx < 0 || nz < 0 || nx >= kSize || nz >= kSize) continue;
+                int next = index(nx, nz);
+                if (blocked_[next] && next != goal) continue;
+                if (dx && dz && (blocked_[index(x + dx, z)] || blocked_[index(x, z + dz)])) continue;
+                float c = cost[at] + (dx && dz ? 1.41421356f : 1.0f);
+                if (c < cost[next]) {
+                    cost[next] = c;
+                    came[next] = at;
+                    open.push({c + h(nx, nz), next});
+                }
+            }
+    }
+    std::vector<vec2> path;
+    for (int at = best; at != -1 && at != start; at = came[at]) path.push_back(centreOf(at % kSize, at / kSize));
+    std::reverse(path.begin(), path.end());
+    if (best == goal && !path.empty()) path.back() = to;
+    if (path.empty()) return {};
+    // Head for the farthest point of the route still in a straight line.
+    size_t far = 0;
+    for (size_t i = 0; i < path.size() && i < 40; ++i)
+        if (clearLine(from, path[i])) far = i;
+    return std::vector<vec2>(path.begin() + long(far), path.end());
+}
+
+} // namespace tf

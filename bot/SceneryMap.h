@@ -1,0 +1,45 @@
+#pragma once
+// The bot's picture of the ground, built from the scenery it has seen: which spots are
+// blocked for something moving on the ground, how tall the scenery stands there, and routes
+// round what blocks the way (a grid search over what it has seen so far; what it has not seen
+// yet is taken as open ground).
+#include "platform/packages/observation/PlayerView.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tf {
+
+class SceneryMap {
+  public:
+    static constexpr float kCell = 1.0f;     // metres per cell
+    static constexpr int kSize = 360;        // cells along x and z, centred on the world origin
+    static constexpr float kClearance = 1.4f; // how far the way keeps off what blocks it
+
+    SceneryMap();
+    void clear();
+    /// Marks what these solids block (only what stands on the ground blocks the way) and
+    /// how tall they stand.
+    void add(const std::vector<SeenSolid>& solids);
+    /// A cell (or a spot) that something on the ground cannot pass through.
+    bool blocked(vec2 p) const;
+    /// How high the scenery reaches at a spot (0 over open ground).
+    float top(vec2 p) const;
+    /// The highest scenery within `radius` of the segment from `a` to `b`.
+    float highestAlong(vec2 a, vec2 b, float radius) const;
+    /// Whether the straight way from `a` to `b` is open.
+    bool clearLine(vec2 a, vec2 b) const;
+    /// A route from `from` towards `to` (the nearest reachable spot when `to` is blocked), as
+    /// points to head for in turn; empty when none was found. The first point is the farthest
+    /// one that can be reached in a straight line.
+    std::vector<vec2> route(vec2 from, vec2 to) const;
+
+  private:
+    int index(int x, int z) const { return z * kSize + x; }
+    bool cellOf(vec2 p, int& x, int& z) const;
+    vec2 centreOf(int x, int z) const;
+    std::vector<uint8_t> blocked_; // inflated by kClearance
+    std::vector<float> top_;
+};
+
+} // namespace tf

@@ -1,0 +1,63 @@
+// The bot wins every level of the shipped game with a fifth of the level's clock to spare,
+// each level in a test (and so a process) of its own. The frame step is the physics step, so
+// that every frame runs exactly one physics step between two looks of the bot, as at 50 frames a
+// second: a longer step would run two physics steps in some frames and so change what the
+// per-frame game code (the AI, the launchers, the controls) sees; a shorter one only costs time.
+#include "platform/core/ContentFile.h"
+#include "support/RunApp.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace tf {
+namespace {
+
+constexpr int kShippedLevels = 12;
+constexpr const char* kFrameStep = "0.02";
+
+/// The level records of the shipped gameplay scene.
+int levelRecords() {
+    JsonFile scene = readJsonFile(std::string(TRIFORM_SOURCE_DIR) + "/content/scenes/game.json");
+    if (!scene.value) return -1;
+    for (const Json& e : (*scene.value)["entities"])
+        if (e.contains("components") && e["components"].contains("GameManager"))
+            return int(e["components"]["GameManager"]["levels"].size());
+    return -1;
+}
+
+TEST(BotLevels, CoverEveryLevelOfTheShippedGame) {
+    EXPECT_EQ(levelRecords(), kShippedLevels);
+}
+
+class BotWins : public testing::TestWithParam<int> {};
+
+TEST_P(BotWins, TheLevelWithAFifthOfItsClockLeft) {
+    const int level = GetParam();
+    testsupport::TempDir dir;
+    std::string data = (dir.path / "data").string();
+    // Progress as a player's who has opened every level.
+    ASSERT_EQ(testsupport::runGame({"--data-dir", data, "store", "set", "levelComplete", "int",
+                                    std::to_string(kShippedLevels)}).code, 0);
+    testsupport::AppRun run = testsupport::runGame({"--headless", "--autoplay", "--autoplay-level", std::to_string(level),
+                                                    "--frame-dt", kFrameStep, "--seed", "1", "--data-dir", data});
+    ASSERT_EQ(run.code, 0);
+    // The level's result line (the others are its start and its progress).
+    std::string result, head = "autoplay: level " + std::to_string(level) + " ";
+    for (size_t at = run.out.find(head); at != std::string::npos; at = run.out.find(head, at + 1)) {
+        std::string line = run.out.substr(at + head.size(), run.out.find('\n', at) - at - head.size());
+        if (line != "started" && line.find('|') == std::string::npos) result = line;
+    }
+    int left = -1, clock = 0;
+    ASSERT_EQ(std::sscanf(result.c_str(), "won, time left %d s of %d", &left, &clock), 2)
+        << "level " << level << ": " << (result.empty() ? "no result" : result) << "\n" << run.out;
+    EXPECT_GE(left * 5, clock) << "level " << level << " won with " << left << " s of " << clock << " left\n" << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Range(1, kShippedLevels + 1),
+                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+} // namespace
+} // namespace tf

@@ -1,0 +1,53 @@
+// The bot's ground map: what blocks the way, how tall it stands, and routes round it.
+#include "bot/SceneryMap.h"
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+SeenSolid box(vec3 min, vec3 max, bool round = false) {
+    return {min, max, round};
+}
+
+TEST(SceneryMap, ARouteGoesRoundAWallAndEveryLegOfItIsOpen) {
+    SceneryMap map;
+    map.add({box({-10, 0, 4}, {10, 3, 5})}); // a wall across the way north
+    vec2 from{0, 0}, to{0, 10};
+    EXPECT_FALSE(map.clearLine(from, to));
+    std::vector<vec2> route = map.route(from, to);
+    ASSERT_FALSE(route.empty());
+    EXPECT_GT(std::abs(route.front().x), 10); // round an end of the wall, not through it
+    vec2 at = from;
+    for (vec2 p : route) {
+        EXPECT_TRUE(map.clearLine(at, p)) << p.x << " " << p.y;
+        at = p;
+    }
+    EXPECT_EQ(route.back(), to);
+}
+
+TEST(SceneryMap, OnlyWhatStandsOnTheGroundBlocksAndRoundThingsFillTheirEllipse) {
+    SceneryMap map;
+    map.add({box({-10, 0, -10}, {10, 6, 10}, true), box({20, 4, 20}, {24, 6, 24}), box({40, 0, 40}, {41, 0.3f, 41})});
+    EXPECT_TRUE(map.blocked({0, 0}));
+    EXPECT_TRUE(map.blocked({0, 10.5f}));    // the clearance round it
+    EXPECT_FALSE(map.blocked({9.8f, 9.8f})); // the box's corner, outside the round hill
+    EXPECT_FLOAT_EQ(map.top({0, 0}), 6);
+    EXPECT_FALSE(map.blocked({22, 22})); // a roof overhead: walk under it
+    EXPECT_FLOAT_EQ(map.top({22, 22}), 6);
+    EXPECT_FALSE(map.blocked({40.5f, 40.5f})); // a kerb: step over it
+    EXPECT_FLOAT_EQ(map.highestAlong({-30, 22}, {30, 22}, 1), 6);
+    EXPECT_FLOAT_EQ(map.highestAlong({-30, 30}, {30, 30}, 1), 0);
+}
+
+TEST(SceneryMap, AGoalInsideSomethingIsApproachedAsNearAsTheWayAllows) {
+    SceneryMap map;
+    map.add({box({-3, 0, 7}, {3, 3, 13})});
+    std::vector<vec2> route = map.route({0, 0}, {0, 10});
+    ASSERT_FALSE(route.empty());
+    EXPECT_FALSE(map.blocked(route.back()));
+    EXPECT_LT(glm::length(route.back() - vec2(0, 10)), 6);
+}
+
+} // namespace
+} // namespace tf

@@ -1,0 +1,32 @@
+#pragma once
+// A game host on the shipped content folder with an in-memory store, for tests that check
+// the scenes the game ships.
+#include "app/GameHost.h"
+#include "platform/core/Log.h"
+#include "platform/store/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace tf::fetest {
+
+class ShippedContent : public ::testing::Test {
+  protected:
+    LogCapture log;
+    std::unique_ptr<Store> store = Store::openInMemory();
+    std::unique_ptr<GameHost> host;
+
+    void SetUp() override {
+        HostConfig config;
+        config.contentDir = defaultContentDir();
+        std::string error;
+        host = GameHost::create(config, store.get(), error);
+        ASSERT_TRUE(host) << error;
+    }
+    /// Loads the project's scene of that index (without running a frame).
+    void loadScene(int index) { ASSERT_EQ(host->scenes->loadNow(index), ""); }
+};
+
+} // namespace tf::fetest

@@ -1,0 +1,67 @@
+// What the player's view shows of a scene: only what is drawn, with the kind of the thing a
+// minimap marker marks, and the scenery in sight.
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/packages/observation/PlayerView.h"
+#include "support/SceneHarness.h"
+
+#include <algorithm>
+
+namespace tf {
+namespace {
+
+// A camera looking north over a key (its looks under "Look", with the map marker) and a tall
+// post; the minimap centred on the player, 10 m south of the key.
+constexpr const char* kScene = R"({"entities": [
+  {"name": "Eye", "position": [0, 2, -10], "components": {"Camera": {"fieldOfView": 60, "farClipPlane": 200}}},
+  {"name": "Player", "tag": "Player", "position": [0, 0, -10]},
+  {"name": "Map", "components": {"MiniMap": {"target": "Player", "range": 70}}},
+  {"name": "Key", "tag": "Key", "position": [0, 1, 0], "components": {"MeshRenderer": {"mesh": "Sphere"}},
+   "children": [{"name": "Look", "components": {"MapMarker": {"icon": "key"}},
+                 "children": [{"name": "Gem", "components": {"MeshRenderer": {"mesh": "Sphere"}}}]}]},
+  {"name": "Post", "position": [5, 4, 20], "scale": [1, 8, 1], "components": {"MeshRenderer": {"mesh": "Cylinder"}}},
+  {"name": "Road", "position": [0, 0.01, 20], "scale": [6, 0.02, 40], "components": {"MeshRenderer": {"mesh": "Box"}}}
+]})";
+
+class PlayerViewTest : public testsupport::SceneHarness {
+  protected:
+    int seen(const PlayerView& v, const char* tag) {
+        return int(std::count_if(v.things.begin(), v.things.end(), [&](const SeenThing& t) { return t.tag == tag; }));
+    }
+};
+
+TEST_F(PlayerViewTest, AHiddenPickupIsNotSeenUntilItIsShownAndItsMarkerNamesIt) {
+    load(kScene);
+    frame();
+    PlayerView v = observePlayerView(world(), {1280, 720});
+    ASSERT_EQ(seen(v, "Key"), 1);
+    EXPECT_TRUE(v.things[0].onScreen || v.things[1].onScreen);
+    // Hidden as the level hides its pickups: no looks, no marker, yet still active and tagged.
+    comp<MeshRenderer>("Key")->setEnabled(false);
+    find("Key/Look")->setActive(false);
+    frame();
+    EXPECT_EQ(seen(observePlayerView(world(), {1280, 720}), "Key"), 0);
+    // Behind the camera it is still on the map, by its marker on the "Look" part.
+    find("Key/Look")->setActive(true);
+    find("Key")->transform().setPosition(vec3(0, 1, -30));
+    frame();
+    PlayerView behind = observePlayerView(world(), {1280, 720});
+    ASSERT_EQ(seen(behind, "Key"), 1);
+    auto key = std::find_if(behind.things.begin(), behind.things.end(), [](const SeenThing& t) { return t.tag == "Key"; });
+    EXPECT_TRUE(key->onMap);
+    EXPECT_FALSE(key->onScreen);
+    EXPECT_FLOAT_EQ(key->position.z, -30);
+}
+
+TEST_F(PlayerViewTest, SceneryIsWhatStandsUpAndIsNotPartOfATaggedThing) {
+    load(kScene);
+    frame();
+    PlayerView v = observePlayerView(world(), {1280, 720});
+    std::vector<SeenSolid> solids = observeScenery(world(), v);
+    ASSERT_EQ(solids.size(), 1u); // the post; the road is flat and the key is a pickup
+    EXPECT_TRUE(solids[0].round);
+    EXPECT_NEAR(solids[0].max.y, 8, 1e-3);
+    EXPECT_NEAR(solids[0].min.x, 4.5, 1e-3);
+}
+
+} // namespace
+} // namespace tf
