@@ -110,10 +110,10 @@ void LevelPlayer::remember(const PlayerView& v, vec3 me) {
             return s.tag == tag && (now_ - s.seen > 45 || lengthOf(flat(s.at - me)) < kMapSure);
         });
     }
-    // Follow the vehicles the lock passed over.
+    // Follow the targets the lock passed over as they move.
     for (Sighting& p : passedOver_)
         for (const SeenThing& t : v.things)
-            if (t.tag == kVehicleTag && lengthOf(flat(t.position - p.at)) < 6) p.at = t.position;
+            if (t.tag == p.tag && lengthOf(flat(t.position - p.at)) < 6) p.at = t.position;
     std::erase_if(passedOver_, [&](const Sighting& p) { return now_ > p.seen; });
 }
 
@@ -122,8 +122,8 @@ bool LevelPlayer::nearest(const char* tag, vec3 me, Goal& out, Aim aim) const {
     bool found = false;
     for (const Sighting& s : sightings_) {
         if (s.tag != tag) continue;
-        if (aim == Aim::Vehicle &&
-            std::any_of(passedOver_.begin(), passedOver_.end(), [&](const Sighting& p) { return lengthOf(flat(p.at - s.at)) < 6; }))
+        if (std::any_of(passedOver_.begin(), passedOver_.end(),
+                        [&](const Sighting& p) { return p.tag == tag && lengthOf(flat(p.at - s.at)) < 6; }))
             continue;
         float d = lengthOf(flat(s.at - me));
         if (d < best) best = d, out = {aim, s.at, tag}, found = true;
@@ -196,6 +196,18 @@ vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
     return route_.empty() ? flat(to) : route_.front();
 }
 
+void LevelPlayer::noLock(const Goal& g, bool aimed) {
+    if (!aimed || now_ - lastMissile_ < kCoolDown) {
+        aimedSince_ = -1;
+        return;
+    }
+    if (aimedSince_ < 0) aimedSince_ = now_;
+    if (now_ - aimedSince_ < 2.5) return;
+    // The lock keeps to one target of its own choosing: try another one for a while.
+    passedOver_.push_back({g.tag, g.at, now_ + 20});
+    aimedSince_ = -1;
+}
+
 bool LevelPlayer::stuck(vec2 me, vec2 to, bool trying) {
     // Stuck: no nearer to where it is going for a while.
     float d = lengthOf(to - me);
@@ -236,7 +248,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
             }
     }
     if (now_ - lastScenery_ >= kSceneryEvery) {
-        map_.add(seat_.scenery());
+        map_.look(seat_.scenery(), now_);
         lastScenery_ = now_;
     }
     remember(v, me);
@@ -364,16 +376,7 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
         ++shots_;
         lastMissile_ = now_;
     }
-    if (aiming && std::fabs(turn) < 5 && now_ - lastMissile_ > kCoolDown) {
-        if (aimedSince_ < 0) aimedSince_ = now_;
-        if (now_ - aimedSince_ > 2.5) {
-            // The lock keeps to one vehicle of its own choosing: try another one.
-            passedOver_.push_back({kVehicleTag, g.at, now_ + 20});
-            aimedSince_ = -1;
-        }
-    } else {
-        aimedSince_ = -1;
-    }
+    noLock(g, aiming && std::fabs(turn) < 5);
     float steer = std::clamp(turn / 25.0f, -1.0f, 1.0f);
     float throttle = std::fabs(turn) < 45 ? 0.8f : 0.45f;
     if (aiming) {
@@ -429,7 +432,9 @@ void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g,
         ++shots_;
         lastMissile_ = now_;
     }
-    bool guns = g.aim == Aim::Flyer && std::fabs(turn) < 6 && d < 120 && std::fabs(g.at.y - me.y) < d * 0.15f;
+    bool level = std::fabs(g.at.y - me.y) < d * 0.15f;
+    noLock(g, g.aim == Aim::Flyer && d < kMissileRange && std::fabs(turn) < 5 && level);
+    bool guns = g.aim == Aim::Flyer && std::fabs(turn) < 6 && d < 120 && level;
     if (guns != gunning_) {
         hold("Fire1", guns);
         if (guns) ++shots_;

@@ -50,6 +50,9 @@ class LevelPlayer {
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     vec2 waypoint(vec3 me, vec3 to);
     bool stuck(vec2 me, vec2 to, bool trying);
+    /// Counts how long the target has been aimed at without a lock, and passes it over when
+    /// that lasts (the launchers lock on to one target of their own choosing).
+    void noLock(const Goal& g, bool aimed);
 
     void axis(const char* name, float value);
     void hold(const char* name, bool down);
@@ -82,7 +85,7 @@ class LevelPlayer {
     float unstickSide_ = 1;
     // Fighting.
     double lastMissile_ = -1e9, aimedSince_ = -1e9;
-    std::vector<Sighting> passedOver_; // vehicles the lock never took, followed as they move
+    std::vector<Sighting> passedOver_; // targets the lock never took, followed as they move
     int shots_ = 0;
     bool punching_ = false, gunning_ = false, flying_ = false;
     bool toggled_ = false; // flight asked for, not yet seen
