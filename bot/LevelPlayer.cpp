@@ -153,8 +153,9 @@ LevelPlayer::Goal LevelPlayer::choose(const HudReading& hud, vec3 me, Form form)
         g.aim = Aim::Explore;
         vec2 p = explore_[exploreNext_ % explore_.size()];
         g.at = {p.x, 0, p.y};
-        // Flyers are found from the air.
-        g.tag = flyers && !robots && !vehicles ? kFlyerTag : "";
+        // Look round in the form the targets left call for: the car finds vehicles the
+        // quickest, flyers are found from the air.
+        g.tag = robots ? "" : vehicles ? kVehicleTag : flyers ? kFlyerTag : "";
     }
     return g;
 }
@@ -163,7 +164,10 @@ Form LevelPlayer::formFor(const Goal& g) const {
     switch (g.aim) {
     case Aim::Vehicle: return Form::Car;
     case Aim::Flyer: return Form::Flyer;
-    case Aim::Explore: return std::string(g.tag) == kFlyerTag ? Form::Flyer : Form::Robot;
+    case Aim::Explore: {
+        std::string tag = g.tag;
+        return tag == kFlyerTag ? Form::Flyer : tag == kVehicleTag ? Form::Car : Form::Robot;
+    }
     default: return Form::Robot;
     }
 }
