@@ -15,7 +15,7 @@ constexpr double kTap = 0.08;          // s a tapped button stays down, as a fin
 constexpr float kPunchReach = 2.4f;
 constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
 constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
-constexpr float kTakeOffRoom = 8;      // m of open sky round a take-off
+constexpr float kTakeOffRoom = 14;     // m of open sky round a take-off
 constexpr float kTakeOffTop = 15;      // m: what stands taller is in the way
 constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
 
@@ -423,12 +423,20 @@ void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g,
 
     vec2 to = flat(g.at) - flat(me);
     float turn = lengthOf(to) > 1 ? turnTo(heading, to) : 0;
-    // Something ahead too tall to climb over in time: turn away to the lower side.
-    auto tallest = [&](float degrees) {
-        vec2 dir = headingDir(v.mapHeading + degrees);
-        return map_.highestAlong(flat(me) + dir * 3.0f, flat(me) + dir * 35.0f, 7);
+    // Keep off what stands too tall to climb over in time: in danger, turn the least way that
+    // is clear; else go the clear way nearest the wanted one.
+    auto clear = [&](float degrees) {
+        vec2 dir = headingDir(degrees);
+        return map_.highestAlong(flat(me) + dir * 2.0f, flat(me) + dir * 32.0f, 7) <= me.y - 5;
     };
-    if (tallest(0) > me.y - 5) turn = tallest(-60) < tallest(60) ? -90.0f : 90.0f;
+    float base = clear(v.mapHeading) ? v.mapHeading + turn : v.mapHeading;
+    for (int k = 0; k <= 9; ++k) {
+        float h = base + float(k) * 20;
+        if (clear(h) || (k > 0 && clear(h = base - float(k) * 20))) {
+            turn = turnTo(heading, headingDir(h));
+            break;
+        }
+    }
     axis("Hori", std::clamp(turn / 30.0f, -1.0f, 1.0f));
     axis("Jump", d > 60 && std::fabs(turn) < 30 ? 1.0f : -1.0f);
     if (hud.locked && now_ - lastMissile_ > 1) {
