@@ -17,6 +17,9 @@ constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
 constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
 constexpr float kTakeOffRoom = 14;     // m of open sky round a take-off
 constexpr float kTakeOffTop = 15;      // m: what stands taller is in the way
+constexpr float kCarRoom = 2.5f;       // m of open ground round the robot where the car comes down
+constexpr float kCarTop = 1.0f;
+constexpr double kRoomPatience = 8;    // s to look for room before changing all the same
 constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
 
 vec2 flat(vec3 p) {
@@ -200,6 +203,20 @@ vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
     return route_.empty() ? flat(to) : route_.front();
 }
 
+vec2 LevelPlayer::openSpot(vec2 me, float room, float top) const {
+    // The nearest spot round about with nothing taller than `top` within `room` of it.
+    vec2 best = me;
+    float lowest = 1e9f;
+    for (float r : {room * 0.8f + 3, room * 1.6f + 6, room * 2.5f + 10})
+        for (int i = 0; i < 12; ++i) {
+            vec2 p = me + headingDir(float(i) * 30) * r;
+            float high = map_.highestAlong(p, p, room) + (map_.blocked(p) ? 50.0f : 0.0f);
+            if (high <= top) return p;
+            if (high < lowest) lowest = high, best = p;
+        }
+    return best;
+}
+
 void LevelPlayer::noLock(const Goal& g, bool aimed) {
     if (!aimed || now_ - lastMissile_ < kCoolDown) {
         aimedSince_ = -1;
@@ -215,7 +232,7 @@ void LevelPlayer::noLock(const Goal& g, bool aimed) {
 bool LevelPlayer::stuck(vec2 me, vec2 to, bool trying) {
     // Stuck: no nearer to where it is going for a while.
     float d = lengthOf(to - me);
-    if (!trying || lengthOf(to - stuckTarget_) > 3 || d < stuckBest_ - 1.0f) {
+    if (!trying || now_ < unstickUntil_ || lengthOf(to - stuckTarget_) > 3 || d < stuckBest_ - 1.0f) {
         stuckTarget_ = to;
         stuckBest_ = d;
         stuckSince_ = now_;
@@ -277,17 +294,21 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     lastPos_ = me;
     goal_ = choose(hud, me, form);
     Form want = formFor(goal_);
+    // A car stuck where it fell (on a container, say) goes back to the robot for a while.
+    if (form == Form::Car && now_ < robotUntil_) want = Form::Robot;
+    // The car appears above the robot and the flying car high above the car: change only
+    // where there is room.
+    float room = 0, top = 0;
+    if (form == Form::Robot && (want == Form::Car || want == Form::Flyer)) room = kCarRoom, top = kCarTop;
     if ((form == Form::Car || form == Form::Robot) && want == Form::Flyer &&
-        map_.highestAlong(flat(me), flat(me), kTakeOffRoom) > kTakeOffTop) {
-        // The flying car appears high above the car: take off only under open sky.
-        vec2 best = flat(me);
-        float lowest = 1e9f;
-        for (int i = 0; i < 12; ++i) {
-            vec2 p = flat(me) + headingDir(float(i) * 30) * 35.0f;
-            float high = map_.highestAlong(p, p, kTakeOffRoom) + (map_.blocked(p) ? 50.0f : 0.0f);
-            if (high < lowest) lowest = high, best = p;
-        }
-        Goal open{Aim::Explore, {best.x, 0, best.y}, ""};
+        map_.highestAlong(flat(me), flat(me), kTakeOffRoom) > kTakeOffTop)
+        room = kTakeOffRoom, top = kTakeOffTop;
+    if (room == 0 || map_.highestAlong(flat(me), flat(me), room) <= top) roomSince_ = -1;
+    else if (roomSince_ < 0) roomSince_ = now_;
+    if (roomSince_ >= 0 && now_ - roomSince_ < kRoomPatience) {
+        Goal open{Aim::Explore, {0, 0, 0}, ""};
+        vec2 spot = openSpot(flat(me), room, top);
+        open.at = {spot.x, 0, spot.y};
         if (form == Form::Car) drive(v, hud, open, me);
         else walk(v, open, me);
         return;
@@ -391,14 +412,15 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
     }
     stuck(flat(me), to, throttle > 0.2f && g.aim != Aim::None && !aiming);
     // Against a wall (or a container) it does not move at all, turning or not.
-    if (throttle > 0.2f && g.aim != Aim::None && lengthOf(flat(me) - parkedAt_) < 0.5f) {
-        if (now_ - parkedSince_ > 1.5) {
+    if (std::fabs(throttle) > 0.2f && g.aim != Aim::None && lengthOf(flat(me) - parkedAt_) < 0.5f) {
+        if (now_ - parkedSince_ > 1.5 && now_ >= unstickUntil_) {
             unstickUntil_ = now_ + 1.5;
-            parkedSince_ = now_ + 1.5;
+            if (++backOffs_ >= 3) robotUntil_ = now_ + 8; // it does not move at all: get out
         }
-    } else if (now_ >= unstickUntil_) {
+    } else if (lengthOf(flat(me) - parkedAt_) >= 0.5f) {
         parkedAt_ = flat(me);
         parkedSince_ = now_;
+        backOffs_ = 0;
     }
     if (now_ < unstickUntil_) {
         throttle = -0.8f;
