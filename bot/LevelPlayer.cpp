@@ -15,8 +15,11 @@ constexpr double kTap = 0.08;          // s a tapped button stays down, as a fin
 constexpr float kPunchReach = 2.4f;
 constexpr float kMissileRange = 110;   // inside the launchers' lock ranges
 constexpr double kCoolDown = 10.2;     // s from a missile to the next lock
-constexpr float kTakeOffRoom = 8;      // m of open sky round a take-off
+constexpr float kTakeOffRoom = 14;     // m of open sky round a take-off
 constexpr float kTakeOffTop = 15;      // m: what stands taller is in the way
+constexpr float kCarRoom = 2.5f;       // m of open ground round the robot where the car comes down
+constexpr float kCarTop = 1.0f;
+constexpr double kRoomPatience = 8;    // s to look for room before changing all the same
 constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
 
 vec2 flat(vec3 p) {
@@ -110,10 +113,10 @@ void LevelPlayer::remember(const PlayerView& v, vec3 me) {
             return s.tag == tag && (now_ - s.seen > 45 || lengthOf(flat(s.at - me)) < kMapSure);
         });
     }
-    // Follow the vehicles the lock passed over.
+    // Follow the targets the lock passed over as they move.
     for (Sighting& p : passedOver_)
         for (const SeenThing& t : v.things)
-            if (t.tag == kVehicleTag && lengthOf(flat(t.position - p.at)) < 6) p.at = t.position;
+            if (t.tag == p.tag && lengthOf(flat(t.position - p.at)) < 6) p.at = t.position;
     std::erase_if(passedOver_, [&](const Sighting& p) { return now_ > p.seen; });
 }
 
@@ -122,8 +125,8 @@ bool LevelPlayer::nearest(const char* tag, vec3 me, Goal& out, Aim aim) const {
     bool found = false;
     for (const Sighting& s : sightings_) {
         if (s.tag != tag) continue;
-        if (aim == Aim::Vehicle &&
-            std::any_of(passedOver_.begin(), passedOver_.end(), [&](const Sighting& p) { return lengthOf(flat(p.at - s.at)) < 6; }))
+        if (std::any_of(passedOver_.begin(), passedOver_.end(),
+                        [&](const Sighting& p) { return p.tag == tag && lengthOf(flat(p.at - s.at)) < 6; }))
             continue;
         float d = lengthOf(flat(s.at - me));
         if (d < best) best = d, out = {aim, s.at, tag}, found = true;
@@ -153,8 +156,9 @@ LevelPlayer::Goal LevelPlayer::choose(const HudReading& hud, vec3 me, Form form)
         g.aim = Aim::Explore;
         vec2 p = explore_[exploreNext_ % explore_.size()];
         g.at = {p.x, 0, p.y};
-        // Flyers are found from the air.
-        g.tag = flyers && !robots && !vehicles ? kFlyerTag : "";
+        // Look round in the form the targets left call for: the car finds vehicles the
+        // quickest, flyers are found from the air.
+        g.tag = robots ? "" : vehicles ? kVehicleTag : flyers ? kFlyerTag : "";
     }
     return g;
 }
@@ -163,7 +167,10 @@ Form LevelPlayer::formFor(const Goal& g) const {
     switch (g.aim) {
     case Aim::Vehicle: return Form::Car;
     case Aim::Flyer: return Form::Flyer;
-    case Aim::Explore: return std::string(g.tag) == kFlyerTag ? Form::Flyer : Form::Robot;
+    case Aim::Explore: {
+        std::string tag = g.tag;
+        return tag == kFlyerTag ? Form::Flyer : tag == kVehicleTag ? Form::Car : Form::Robot;
+    }
     default: return Form::Robot;
     }
 }
@@ -196,10 +203,36 @@ vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
     return route_.empty() ? flat(to) : route_.front();
 }
 
+vec2 LevelPlayer::openSpot(vec2 me, float room, float top) const {
+    // The nearest spot round about with nothing taller than `top` within `room` of it.
+    vec2 best = me;
+    float lowest = 1e9f;
+    for (float r : {room * 0.8f + 3, room * 1.6f + 6, room * 2.5f + 10})
+        for (int i = 0; i < 12; ++i) {
+            vec2 p = me + headingDir(float(i) * 30) * r;
+            float high = map_.highestAlong(p, p, room) + (map_.blocked(p) ? 50.0f : 0.0f);
+            if (high <= top) return p;
+            if (high < lowest) lowest = high, best = p;
+        }
+    return best;
+}
+
+void LevelPlayer::noLock(const Goal& g, bool aimed) {
+    if (!aimed || now_ - lastMissile_ < kCoolDown) {
+        aimedSince_ = -1;
+        return;
+    }
+    if (aimedSince_ < 0) aimedSince_ = now_;
+    if (now_ - aimedSince_ < 2.5) return;
+    // The lock keeps to one target of its own choosing: try another one for a while.
+    passedOver_.push_back({g.tag, g.at, now_ + 20});
+    aimedSince_ = -1;
+}
+
 bool LevelPlayer::stuck(vec2 me, vec2 to, bool trying) {
     // Stuck: no nearer to where it is going for a while.
     float d = lengthOf(to - me);
-    if (!trying || lengthOf(to - stuckTarget_) > 3 || d < stuckBest_ - 1.0f) {
+    if (!trying || now_ < unstickUntil_ || lengthOf(to - stuckTarget_) > 3 || d < stuckBest_ - 1.0f) {
         stuckTarget_ = to;
         stuckBest_ = d;
         stuckSince_ = now_;
@@ -236,7 +269,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
             }
     }
     if (now_ - lastScenery_ >= kSceneryEvery) {
-        map_.add(seat_.scenery());
+        map_.look(seat_.scenery(), now_);
         lastScenery_ = now_;
     }
     remember(v, me);
@@ -261,17 +294,21 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     lastPos_ = me;
     goal_ = choose(hud, me, form);
     Form want = formFor(goal_);
+    // A car stuck where it fell (on a container, say) goes back to the robot for a while.
+    if (form == Form::Car && now_ < robotUntil_) want = Form::Robot;
+    // The car appears above the robot and the flying car high above the car: change only
+    // where there is room.
+    float room = 0, top = 0;
+    if (form == Form::Robot && (want == Form::Car || want == Form::Flyer)) room = kCarRoom, top = kCarTop;
     if ((form == Form::Car || form == Form::Robot) && want == Form::Flyer &&
-        map_.highestAlong(flat(me), flat(me), kTakeOffRoom) > kTakeOffTop) {
-        // The flying car appears high above the car: take off only under open sky.
-        vec2 best = flat(me);
-        float lowest = 1e9f;
-        for (int i = 0; i < 12; ++i) {
-            vec2 p = flat(me) + headingDir(float(i) * 30) * 35.0f;
-            float high = map_.highestAlong(p, p, kTakeOffRoom) + (map_.blocked(p) ? 50.0f : 0.0f);
-            if (high < lowest) lowest = high, best = p;
-        }
-        Goal open{Aim::Explore, {best.x, 0, best.y}, ""};
+        map_.highestAlong(flat(me), flat(me), kTakeOffRoom) > kTakeOffTop)
+        room = kTakeOffRoom, top = kTakeOffTop;
+    if (room == 0 || map_.highestAlong(flat(me), flat(me), room) <= top) roomSince_ = -1;
+    else if (roomSince_ < 0) roomSince_ = now_;
+    if (roomSince_ >= 0 && now_ - roomSince_ < kRoomPatience) {
+        Goal open{Aim::Explore, {0, 0, 0}, ""};
+        vec2 spot = openSpot(flat(me), room, top);
+        open.at = {spot.x, 0, spot.y};
         if (form == Form::Car) drive(v, hud, open, me);
         else walk(v, open, me);
         return;
@@ -364,16 +401,7 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
         ++shots_;
         lastMissile_ = now_;
     }
-    if (aiming && std::fabs(turn) < 5 && now_ - lastMissile_ > kCoolDown) {
-        if (aimedSince_ < 0) aimedSince_ = now_;
-        if (now_ - aimedSince_ > 2.5) {
-            // The lock keeps to one vehicle of its own choosing: try another one.
-            passedOver_.push_back({kVehicleTag, g.at, now_ + 20});
-            aimedSince_ = -1;
-        }
-    } else {
-        aimedSince_ = -1;
-    }
+    noLock(g, aiming && std::fabs(turn) < 5);
     float steer = std::clamp(turn / 25.0f, -1.0f, 1.0f);
     float throttle = std::fabs(turn) < 45 ? 0.8f : 0.45f;
     if (aiming) {
@@ -384,14 +412,15 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
     }
     stuck(flat(me), to, throttle > 0.2f && g.aim != Aim::None && !aiming);
     // Against a wall (or a container) it does not move at all, turning or not.
-    if (throttle > 0.2f && g.aim != Aim::None && lengthOf(flat(me) - parkedAt_) < 0.5f) {
-        if (now_ - parkedSince_ > 1.5) {
+    if (std::fabs(throttle) > 0.2f && g.aim != Aim::None && lengthOf(flat(me) - parkedAt_) < 0.5f) {
+        if (now_ - parkedSince_ > 1.5 && now_ >= unstickUntil_) {
             unstickUntil_ = now_ + 1.5;
-            parkedSince_ = now_ + 1.5;
+            if (++backOffs_ >= 3) robotUntil_ = now_ + 8; // it does not move at all: get out
         }
-    } else if (now_ >= unstickUntil_) {
+    } else if (lengthOf(flat(me) - parkedAt_) >= 0.5f) {
         parkedAt_ = flat(me);
         parkedSince_ = now_;
+        backOffs_ = 0;
     }
     if (now_ < unstickUntil_) {
         throttle = -0.8f;
@@ -416,12 +445,20 @@ void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g,
 
     vec2 to = flat(g.at) - flat(me);
     float turn = lengthOf(to) > 1 ? turnTo(heading, to) : 0;
-    // Something ahead too tall to climb over in time: turn away to the lower side.
-    auto tallest = [&](float degrees) {
-        vec2 dir = headingDir(v.mapHeading + degrees);
-        return map_.highestAlong(flat(me) + dir * 3.0f, flat(me) + dir * 35.0f, 7);
+    // Keep off what stands too tall to climb over in time: in danger, turn the least way that
+    // is clear; else go the clear way nearest the wanted one.
+    auto clear = [&](float degrees) {
+        vec2 dir = headingDir(degrees);
+        return map_.highestAlong(flat(me) + dir * 2.0f, flat(me) + dir * 32.0f, 7) <= me.y - 5;
     };
-    if (tallest(0) > me.y - 5) turn = tallest(-60) < tallest(60) ? -90.0f : 90.0f;
+    float base = clear(v.mapHeading) ? v.mapHeading + turn : v.mapHeading;
+    for (int k = 0; k <= 9; ++k) {
+        float h = base + float(k) * 20;
+        if (clear(h) || (k > 0 && clear(h = base - float(k) * 20))) {
+            turn = turnTo(heading, headingDir(h));
+            break;
+        }
+    }
     axis("Hori", std::clamp(turn / 30.0f, -1.0f, 1.0f));
     axis("Jump", d > 60 && std::fabs(turn) < 30 ? 1.0f : -1.0f);
     if (hud.locked && now_ - lastMissile_ > 1) {
@@ -429,7 +466,9 @@ void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g,
         ++shots_;
         lastMissile_ = now_;
     }
-    bool guns = g.aim == Aim::Flyer && std::fabs(turn) < 6 && d < 120 && std::fabs(g.at.y - me.y) < d * 0.15f;
+    bool level = std::fabs(g.at.y - me.y) < d * 0.15f;
+    noLock(g, g.aim == Aim::Flyer && d < kMissileRange && std::fabs(turn) < 5 && level);
+    bool guns = g.aim == Aim::Flyer && std::fabs(turn) < 6 && d < 120 && level;
     if (guns != gunning_) {
         hold("Fire1", guns);
         if (guns) ++shots_;

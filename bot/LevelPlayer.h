@@ -50,6 +50,10 @@ class LevelPlayer {
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     vec2 waypoint(vec3 me, vec3 to);
     bool stuck(vec2 me, vec2 to, bool trying);
+    vec2 openSpot(vec2 me, float room, float top) const;
+    /// Counts how long the target has been aimed at without a lock, and passes it over when
+    /// that lasts (the launchers lock on to one target of their own choosing).
+    void noLock(const Goal& g, bool aimed);
 
     void axis(const char* name, float value);
     void hold(const char* name, bool down);
@@ -77,12 +81,13 @@ class LevelPlayer {
     vec2 stuckTarget_{0.0f};
     float stuckBest_ = 0;
     vec2 parkedAt_{0.0f};
-    double parkedSince_ = 0;
+    double parkedSince_ = 0, robotUntil_ = -1e9, roomSince_ = -1;
+    int backOffs_ = 0;
     double stuckSince_ = 0, unstickUntil_ = -1e9;
     float unstickSide_ = 1;
     // Fighting.
     double lastMissile_ = -1e9, aimedSince_ = -1e9;
-    std::vector<Sighting> passedOver_; // vehicles the lock never took, followed as they move
+    std::vector<Sighting> passedOver_; // targets the lock never took, followed as they move
     int shots_ = 0;
     bool punching_ = false, gunning_ = false, flying_ = false;
     bool toggled_ = false; // flight asked for, not yet seen

@@ -10,6 +10,17 @@ namespace {
 constexpr float kStepHeight = 0.45f; // what the robot steps over
 constexpr float kHeadRoom = 2.8f;    // what it passes under
 constexpr float kHalf = SceneryMap::kSize * SceneryMap::kCell * 0.5f;
+constexpr double kStill = 0.9; // s a solid must stand still to count as scenery
+
+/// A solid's place, to the decimetre.
+uint64_t placeKey(const SeenSolid& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (float f : {s.min.x, s.min.y, s.min.z, s.max.x, s.max.y, s.max.z}) {
+        h ^= uint64_t(int64_t(std::lround(f * 10.0f)));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 } // namespace
 
@@ -20,6 +31,8 @@ SceneryMap::SceneryMap() {
 void SceneryMap::clear() {
     blocked_.assign(size_t(kSize) * kSize, 0);
     top_.assign(size_t(kSize) * kSize, 0.0f);
+    firstSeen_.clear();
+    marked_.clear();
 }
 
 bool SceneryMap::cellOf(vec2 p, int& x, int& z) const {
@@ -30,6 +43,21 @@ bool SceneryMap::cellOf(vec2 p, int& x, int& z) const {
 
 vec2 SceneryMap::centreOf(int x, int z) const {
     return {(float(x) + 0.5f) * kCell - kHalf, (float(z) + 0.5f) * kCell - kHalf};
+}
+
+void SceneryMap::look(const std::vector<SeenSolid>& solids, double now) {
+    std::vector<SeenSolid> still;
+    for (const SeenSolid& s : solids) {
+        uint64_t key = placeKey(s);
+        if (marked_.count(key)) continue;
+        auto [it, added] = firstSeen_.try_emplace(key, now);
+        if (added || now - it->second < kStill) continue;
+        still.push_back(s);
+        marked_.insert(key);
+        firstSeen_.erase(it);
+    }
+    std::erase_if(firstSeen_, [&](const auto& e) { return now - e.second > 4 * kStill + 5; });
+    add(still);
 }
 
 void SceneryMap::add(const std::vector<SeenSolid>& solids) {

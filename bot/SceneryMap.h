@@ -6,6 +6,8 @@
 #include "platform/packages/observation/PlayerView.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tf {
@@ -21,6 +23,10 @@ class SceneryMap {
     /// Marks what these solids block (only what stands on the ground blocks the way) and
     /// how tall they stand.
     void add(const std::vector<SeenSolid>& solids);
+    /// The same for what is seen now (at `now`, in seconds): a solid counts as scenery once it
+    /// has been seen standing in the same place a while (what flies past, a round or a missile,
+    /// never does).
+    void look(const std::vector<SeenSolid>& solids, double now);
     /// A cell (or a spot) that something on the ground cannot pass through.
     bool blocked(vec2 p) const;
     /// How high the scenery reaches at a spot (0 over open ground).
@@ -40,6 +46,8 @@ class SceneryMap {
     vec2 centreOf(int x, int z) const;
     std::vector<uint8_t> blocked_; // inflated by kClearance
     std::vector<float> top_;
+    std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
+    std::unordered_set<uint64_t> marked_;
 };
 
 } // namespace tf
