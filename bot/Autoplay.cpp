@@ -39,6 +39,7 @@ void Autoplay::enter(Phase p) {
 void Autoplay::giveUp(const char* why) {
     if (player_) player_->release();
     out_ << "autoplay: level " << level_ << ": " << why << "; giving up\n";
+    gaveUp_ = true;
     if (current_.level) {
         current_.stuck = true;
         if (player_) current_.shots = player_->shots();
@@ -180,7 +181,13 @@ void Autoplay::levelSelect(const PlayerView& v) {
     // After "Next" or "Restart" the old level shows until the scene reloads.
     if (hud_.inLevel && !hud_.won && !hud_.lost) return startLevel();
     if (hud_.inLevel) return;
-    tapButton(v, std::to_string(level_));
+    const std::string label = std::to_string(level_);
+    const UiDrawItem* button = v.button(label);
+    if (button && !button->interactable && seat_.clock() - phaseSince_ > kTapPause)
+        return giveUp("the level is locked: win the levels before it first");
+    if (!button && v.shows("CHOOSE A LEVEL") && seat_.clock() - phaseSince_ > 4 * kTapPause)
+        return giveUp("the level selection has no such level");
+    tapButton(v, label);
 }
 
 void Autoplay::play(const PlayerView& v) {
@@ -240,6 +247,13 @@ void Autoplay::progress(const HudReading& h) {
          << h.left.robots << ", vehicles " << h.left.vehicles << ", flyers " << h.left.flyers << " | form "
          << formName(h.form) << " | health " << (h.health < 0 ? std::string("-") : std::to_string(h.health) + "%")
          << " | " << player_->doing() << "\n";
+}
+
+bool Autoplay::failed() const {
+    if (gaveUp_) return true;
+    for (const LevelReport& r : reports_)
+        if (!r.won) return true;
+    return false;
 }
 
 void Autoplay::printSummary() const {

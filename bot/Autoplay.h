@@ -39,6 +39,8 @@ class Autoplay {
     /// Looks at the screen and acts; once per frame, before the frame runs.
     void step();
     bool finished() const { return phase_ == Phase::Done; }
+    /// The bot gave up, or lost a level it played.
+    bool failed() const;
     const std::vector<LevelReport>& reports() const { return reports_; }
     /// Prints one line per level played and the totals.
     void printSummary() const;
@@ -70,6 +72,7 @@ class Autoplay {
     // since), the cheapest robot it saw locked (-1 before its first look), the cash it had then.
     int cash_ = 0, cheapestLocked_ = -1, cashAtGarage_ = -1;
     bool allOwned_ = false;
+    bool gaveUp_ = false;
     GarageStep garageStep_ = GarageStep::Show;
     int garageRobot_ = 1, garagePrice_ = 0;
     LevelReport current_;
