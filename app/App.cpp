@@ -49,7 +49,7 @@ AutoplayPlan autoplayPlan(const Options& o) {
 }
 
 /// Lets the bot play the asked levels headless; returns the frames run.
-int64_t runAutoplay(GameHost& host, const Options& o) {
+int64_t runAutoplay(GameHost& host, const Options& o, bool& botFailed) {
     BotSeatWorld seat(host.world, host.input);
     Autoplay bot(seat, autoplayPlan(o), std::cout);
     // Without a frame limit, an hour of game time at most: a stuck bot must still end.
@@ -61,6 +61,7 @@ int64_t runAutoplay(GameHost& host, const Options& o) {
     }
     std::cout.flush();
     bot.printSummary();
+    botFailed = bot.failed();
     return ran;
 }
 
@@ -117,6 +118,7 @@ int runApp(int argc, char** argv) {
     if (!host->scenes->loadNow(first).empty()) return fail(1, "the first scene could not be loaded; exiting");
 
     int64_t ran = -1;
+    bool botFailed = false; // with --autoplay: it gave up or lost a level
     if (!o.headless) {
         if (WindowedRunner runner = windowedRunner()) {
             PresentationOptions p;
@@ -138,7 +140,10 @@ int runApp(int argc, char** argv) {
                 };
             }
             PresentationResult r = runner(host->world, p);
-            if (bot) bot->printSummary();
+            if (bot) {
+                bot->printSummary();
+                botFailed = bot->failed();
+            }
             if (r.opened && !r.error.empty()) return 1; // the runner has logged why
             if (r.opened) ran = r.frames;
             else if (!o.screenshot.empty())
@@ -151,13 +156,14 @@ int runApp(int argc, char** argv) {
             log::warning("this build has no window: running headless instead");
         }
     }
-    if (ran < 0 && o.autoplay) ran = runAutoplay(*host, o);
+    if (ran < 0 && o.autoplay) ran = runAutoplay(*host, o, botFailed);
     if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : kHeadlessFrames, o.frameDt);
     host->input.stopRecording();
     std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
                 host->world.time().time(), host->scenes->active().name.c_str(),
                 host->world.app().quitRequested() ? "; quit requested" : "");
     if (o.stateHash) std::printf("state hash %s\n", stateHashText(stateHash(host->world, store.get())).c_str());
+    if (botFailed) return fail(1, "the bot did not win every level it set out to play");
     return 0;
 }
 

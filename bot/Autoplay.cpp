@@ -39,6 +39,7 @@ void Autoplay::enter(Phase p) {
 void Autoplay::giveUp(const char* why) {
     if (player_) player_->release();
     out_ << "autoplay: level " << level_ << ": " << why << "; giving up\n";
+    gaveUp_ = true;
     if (current_.level) {
         current_.stuck = true;
         if (player_) current_.shots = player_->shots();
@@ -69,6 +70,9 @@ void Autoplay::step() {
     case Phase::Menu:
         if (inPhase > kMenuPatience) return giveUp("no way from the menu to the levels");
         return menu(v);
+    case Phase::Garage:
+        if (inPhase > kMenuPatience) return giveUp("no way out of the garage");
+        return garage(v);
     case Phase::LevelSelect:
         if (inPhase > kMenuPatience) return giveUp("the level does not start");
         return levelSelect(v);
@@ -94,15 +98,96 @@ void Autoplay::startLevel() {
 }
 
 void Autoplay::menu(const PlayerView& v) {
-    if (hud_.inLevel) return startLevel(); // the run started in a level
+    if (hud_.inLevel) {
+        // The run started in a level; or the level just left still shows its result.
+        if (!hud_.won && !hud_.lost) startLevel();
+        return;
+    }
+    std::string shown = textUnder(v, "CASH");
+    if (!shown.empty()) cash_ = std::atoi(shown.c_str());
+    if (seat_.clock() - phaseSince_ < kTapPause) return; // a look round the menu first
+    if (wantsGarage(cash_)) {
+        if (tapButton(v, "Garage")) {
+            garageStep_ = GarageStep::Show;
+            garageRobot_ = 1;
+            enter(Phase::Garage);
+        }
+        return;
+    }
     if (tapButton(v, "Play")) enter(Phase::LevelSelect);
+}
+
+bool Autoplay::wantsGarage(int cash) const {
+    // A first look once there is cash at all; after that only with more than the cheapest
+    // locked robot costs (a price must be beaten, not met).
+    if (allOwned_ || cash <= 0 || cash == cashAtGarage_) return false;
+    return cheapestLocked_ < 0 || cash > cheapestLocked_;
+}
+
+void Autoplay::garage(const PlayerView& v) {
+    if (seat_.clock() - lastTap_ < kTapPause) return; // let the garage show what was tapped
+    if (v.button("Close") && v.shows("Not enough cash")) {
+        tapButton(v, "Close");
+        garageStep_ = GarageStep::Leave;
+        return;
+    }
+    const UiDrawItem* buy = v.button("Buy");
+    switch (garageStep_) {
+    case GarageStep::Show: // the robot buttons are numbered from 1
+        if (!v.button(std::to_string(garageRobot_))) {
+            garageStep_ = GarageStep::Leave;
+        } else if (tapButton(v, std::to_string(garageRobot_))) {
+            garageStep_ = GarageStep::Read;
+            if (garageRobot_ == 1) cheapestLocked_ = -1;
+        }
+        return;
+    case GarageStep::Read: {
+        garagePrice_ = std::atoi(textUnder(v, "PRICE").c_str());
+        std::string cash = textUnder(v, "YOUR CASH");
+        if (!cash.empty()) cash_ = std::atoi(cash.c_str());
+        garageStep_ = GarageStep::Show;
+        ++garageRobot_;
+        if (!buy) return; // owned
+        if (garagePrice_ < cash_) {
+            --garageRobot_;
+            garageStep_ = GarageStep::Buy;
+        } else if (cheapestLocked_ < 0 || garagePrice_ < cheapestLocked_) {
+            cheapestLocked_ = garagePrice_;
+        }
+        return;
+    }
+    case GarageStep::Buy:
+        if (tapButton(v, "Buy")) garageStep_ = GarageStep::Select;
+        return;
+    case GarageStep::Select: // the select button lies under the buy button until the robot is ours
+        if (!buy && tapButton(v, "Select")) {
+            out_ << "autoplay: bought robot " << garageRobot_ << " for " << garagePrice_ << " and chose it\n";
+            cash_ -= garagePrice_;
+            ++garageRobot_;
+            garageStep_ = GarageStep::Show;
+        }
+        return;
+    case GarageStep::Leave:
+        if (tapButton(v, "Back")) {
+            allOwned_ = cheapestLocked_ < 0;
+            cashAtGarage_ = cash_;
+            enter(Phase::Menu);
+        }
+        return;
+    }
 }
 
 void Autoplay::levelSelect(const PlayerView& v) {
     // After "Next" or "Restart" the old level shows until the scene reloads.
     if (hud_.inLevel && !hud_.won && !hud_.lost) return startLevel();
     if (hud_.inLevel) return;
-    tapButton(v, std::to_string(level_));
+    const std::string label = std::to_string(level_);
+    const UiDrawItem* button = v.button(label);
+    if (button && !button->interactable && seat_.clock() - phaseSince_ > kTapPause)
+        return giveUp("the level is locked: win the levels before it first");
+    if (!button && v.shows("CHOOSE A LEVEL") && seat_.clock() - phaseSince_ > 4 * kTapPause)
+        return giveUp("the level selection has no such level");
+    tapButton(v, label);
 }
 
 void Autoplay::play(const PlayerView& v) {
@@ -131,6 +216,7 @@ void Autoplay::result(const PlayerView& v) {
     if (seat_.clock() - phaseSince_ < 1.0) return; // read the panel first
     if (current_.level) {
         current_.cash = textUnder(v, "Cash earned");
+        cash_ += std::atoi(current_.cash.c_str());
         reports_.push_back(current_);
         const LevelReport& r = current_;
         out_ << "autoplay: level " << r.level << (r.won ? " won" : " lost") << ", time left " << r.timeLeft
@@ -140,6 +226,14 @@ void Autoplay::result(const PlayerView& v) {
     }
     if (level_ >= plan_.lastLevel) return enter(Phase::Done);
     bool won = reports_.back().won;
+    if (won && wantsGarage(cash_)) {
+        // Home first, to buy the robot the cash now pays for; the next level from there.
+        if (tapButton(v, "Home")) {
+            ++level_;
+            enter(Phase::Menu);
+        }
+        return;
+    }
     if (tapButton(v, won ? "Next" : "Restart")) {
         if (won) ++level_;
         enter(Phase::LevelSelect); // the next level starts by itself; LevelSelect notices it
@@ -153,6 +247,13 @@ void Autoplay::progress(const HudReading& h) {
          << h.left.robots << ", vehicles " << h.left.vehicles << ", flyers " << h.left.flyers << " | form "
          << formName(h.form) << " | health " << (h.health < 0 ? std::string("-") : std::to_string(h.health) + "%")
          << " | " << player_->doing() << "\n";
+}
+
+bool Autoplay::failed() const {
+    if (gaveUp_) return true;
+    for (const LevelReport& r : reports_)
+        if (!r.won) return true;
+    return false;
 }
 
 void Autoplay::printSummary() const {

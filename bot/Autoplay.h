@@ -1,6 +1,7 @@
 #pragma once
 // The automatic player: from the menu it opens the level selection, plays levels to their
-// result panel and goes on to the next; in a level it plays through LevelPlayer. It knows the
+// result panel and goes on to the next; in a level it plays through LevelPlayer. With cash
+// enough for a robot it still lacks, it goes home and buys it in the garage. It knows the
 // game only through its seat (BotSeat.h) and prints its progress. A level that has not ended
 // well after its clock ran out, or a menu that leads nowhere, ends the run.
 #include "bot/BotSeat.h"
@@ -38,14 +39,19 @@ class Autoplay {
     /// Looks at the screen and acts; once per frame, before the frame runs.
     void step();
     bool finished() const { return phase_ == Phase::Done; }
+    /// The bot gave up, or lost a level it played.
+    bool failed() const;
     const std::vector<LevelReport>& reports() const { return reports_; }
     /// Prints one line per level played and the totals.
     void printSummary() const;
 
   private:
-    enum class Phase { Menu, LevelSelect, Playing, Result, Done };
+    enum class Phase { Menu, Garage, LevelSelect, Playing, Result, Done };
+    enum class GarageStep { Show, Read, Buy, Select, Leave };
 
     void menu(const PlayerView& v);
+    void garage(const PlayerView& v);
+    bool wantsGarage(int cash) const;
     void levelSelect(const PlayerView& v);
     void play(const PlayerView& v);
     void result(const PlayerView& v);
@@ -62,6 +68,13 @@ class Autoplay {
     int level_ = 0;
     double phaseSince_ = 0, lastProgress_ = -1e9, lastTap_ = -1e9, lastStep_ = -1;
     int lastTargets_ = -1;
+    // What the bot knows of its cash and the garage: the cash it last saw (plus what it won
+    // since), the cheapest robot it saw locked (-1 before its first look), the cash it had then.
+    int cash_ = 0, cheapestLocked_ = -1, cashAtGarage_ = -1;
+    bool allOwned_ = false;
+    bool gaveUp_ = false;
+    GarageStep garageStep_ = GarageStep::Show;
+    int garageRobot_ = 1, garagePrice_ = 0;
     LevelReport current_;
     std::unique_ptr<LevelPlayer> player_;
     std::vector<LevelReport> reports_;

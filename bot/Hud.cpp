@@ -69,14 +69,18 @@ const char* formName(Form f) {
 }
 
 std::string textUnder(const PlayerView& v, std::string_view label) {
-    const UiDrawItem* title = nullptr;
-    for (const UiDrawItem& t : v.screen)
-        if (t.kind == UiDrawKind::Text && t.text == label) title = &t;
-    if (!title) return {};
+    size_t at = v.screen.size();
+    for (size_t i = 0; i < v.screen.size(); ++i)
+        if (v.screen[i].kind == UiDrawKind::Text && v.screen[i].text == label) at = i;
+    if (at == v.screen.size()) return {};
+    const UiDrawItem* title = &v.screen[at];
     vec2 c = centreOf(*title);
     const UiDrawItem* best = nullptr;
-    for (const UiDrawItem& t : v.screen) {
-        if (t.kind != UiDrawKind::Text || &t == title || t.text.empty()) continue;
+    // Only what is drawn after the caption can be read beside it: what was drawn before lies under
+    // the caption's panel (the HUD under a result panel, say).
+    for (size_t i = at + 1; i < v.screen.size(); ++i) {
+        const UiDrawItem& t = v.screen[i];
+        if (t.kind != UiDrawKind::Text || t.text.empty()) continue;
         vec2 tc = centreOf(t);
         if (tc.y <= c.y || std::fabs(tc.x - c.x) > title->rect.width || tc.y - c.y > 120) continue;
         if (!best || tc.y < centreOf(*best).y) best = &t;

@@ -43,7 +43,6 @@ TEST_P(BotWins, TheLevelWithAFifthOfItsClockLeft) {
                                     std::to_string(kShippedLevels)}).code, 0);
     testsupport::AppRun run = testsupport::runGame({"--headless", "--autoplay", "--autoplay-level", std::to_string(level),
                                                     "--frame-dt", kFrameStep, "--seed", "1", "--data-dir", data});
-    ASSERT_EQ(run.code, 0);
     // The level's result line (the others are its start and its progress).
     std::string result, head = "autoplay: level " + std::to_string(level) + " ";
     for (size_t at = run.out.find(head); at != std::string::npos; at = run.out.find(head, at + 1)) {
@@ -54,6 +53,7 @@ TEST_P(BotWins, TheLevelWithAFifthOfItsClockLeft) {
     ASSERT_EQ(std::sscanf(result.c_str(), "won, time left %d s of %d", &left, &clock), 2)
         << "level " << level << ": " << (result.empty() ? "no result" : result) << "\n" << run.out;
     EXPECT_GE(left * 5, clock) << "level " << level << " won with " << left << " s of " << clock << " left\n" << run.out;
+    EXPECT_EQ(run.code, 0) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Range(1, kShippedLevels + 1),
