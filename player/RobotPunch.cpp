@@ -51,7 +51,8 @@ void RobotPunch::land() {
     blow.force = force;
     blow.mask = hitLayers;
     bool struck = false;
-    for (const MeleeTarget& t : meleeTargets(world(), blow, &entity()))
+    meleeTargets(world(), blow, &entity(), targets_);
+    for (const MeleeTarget& t : targets_)
         if (auto* box = dynamic_cast<Hit_Box*>(t.receiver)) {
             box->MeleeHit(damage, force, t.point, blow.origin, blow.direction);
             struck = true;

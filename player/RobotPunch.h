@@ -6,6 +6,7 @@
 // the body's attacking flag, so its animation shows it.
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
+#include "platform/packages/melee_ai/MeleeStrike.h"
 
 #include <string>
 
@@ -34,6 +35,7 @@ class RobotPunch : public Component {
 
   private:
     void land();
+    std::vector<MeleeTarget> targets_; // kept for each punch's targets
     double next_ = 0;
     double blowAt_ = -1;
 };

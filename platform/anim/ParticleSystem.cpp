@@ -34,9 +34,13 @@ TF_COMPONENT(ParticleSystem, Component) {
 namespace {
 // A cycle shorter than this would make a looping system spin on one frame.
 constexpr float kMinDuration = 0.01f;
+// Room kept for at most this many live particles up front; a bigger cap grows as it fills.
+constexpr int kRoomUpFront = 1024;
 } // namespace
 
 void ParticleSystem::onEnable() {
+    // Taken as the system comes in, so emitting in play (a gun's muzzle flash) allocates nothing.
+    particles_.reserve(size_t(std::clamp(maxParticles, 0, kRoomUpFront)));
     if (playOnAwake) play();
 }
 

@@ -102,7 +102,13 @@ AudioVoiceId AudioEngine::createVoice() {
     }
     Voice& v = voices_[index];
     uint32_t gen = v.gen;
+    // Room for every one-shot a voice may hold, kept when the slot is reused: firing in play
+    // allocates nothing.
+    std::vector<Sound> shots = std::move(v.oneShots);
+    shots.clear();
+    shots.reserve(kMaxOneShotsPerVoice);
     v = Voice{};
+    v.oneShots = std::move(shots);
     v.gen = gen;
     v.alive = true;
     ++liveVoices_;

@@ -12,6 +12,10 @@ struct ContactPoint {
     vec3 normal{0};
 };
 
+/// Room a kept list of contact points starts with (a pair's manifold holds up to four), so a
+/// steady stream of contacts seldom needs a list to grow.
+inline constexpr size_t kContactPointRoom = 8;
+
 /// One new touching pair, seen from one side: "other" is the far collider.
 struct Collision {
     ComponentId collider;      // this side's collider

@@ -78,6 +78,9 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
 void Scheduler::schedule(ComponentId target, std::string_view op, double due, Arg arg) {
     if (spareCalls_.empty()) {
         calls_.emplace(std::make_pair(due, seq_++), Call{target, std::string(op), std::move(arg)});
+        // Room to keep every node there is, made while this one is: recycling never allocates.
+        if (const size_t nodes = calls_.size(); spareCalls_.capacity() < nodes)
+            spareCalls_.reserve(std::max(nodes, 2 * spareCalls_.capacity()));
         return;
     }
     // A call that ran lends its node: a gun's shell stop every volley allocates nothing.

@@ -174,12 +174,15 @@ void World::refreshActive(Entity& e, bool parentActive) {
     if (want == e.activeInHierarchy_) return;
     if (want) becameActive(e);
     else becameInactive(e);
-    // Hooks may have changed the hierarchy: walk a snapshot and re-check each child.
-    std::vector<EntityId> kids;
-    kids.reserve(e.transform_.children_.size());
-    for (auto* k : e.transform_.children_) kids.push_back(k->id_);
-    for (auto id : kids)
-        if (Entity* k = get(id); k && k->transform_.parent_ == &e) refreshActive(*k, e.activeInHierarchy_);
+    // Hooks may have changed the hierarchy: walk a snapshot and re-check each child. The
+    // snapshots of the nested calls stack up in one kept list, so switching a tree on or off
+    // allocates nothing once the list has held the deepest walk.
+    const size_t from = activeWalk_.size();
+    for (auto* k : e.transform_.children_) activeWalk_.push_back(k->id_);
+    const size_t to = activeWalk_.size();
+    for (size_t i = from; i < to; ++i)
+        if (Entity* k = get(activeWalk_[i]); k && k->transform_.parent_ == &e) refreshActive(*k, e.activeInHierarchy_);
+    activeWalk_.resize(from);
 }
 
 void World::becameActive(Entity& e) {

@@ -197,6 +197,7 @@ private:
     size_t liveEntities_ = 0;
     friend class Transform;
     std::vector<EntityId> watchedChanges_;
+    std::vector<EntityId> activeWalk_; // children still to visit by refreshActive, nested walks stacked
     /// Whether findComponents reports the component.
     bool takesPart(const Component& c, bool includeInactive) const;
     uint64_t order_ = 0;

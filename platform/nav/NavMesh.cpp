@@ -156,19 +156,27 @@ NavPoint NavMesh::nearestPoint(const vec3& position, float maxDistance) const {
 
 NavPath NavMesh::findPath(const vec3& from, const vec3& to) const {
     NavPath out;
-    if (!data_ || !finite(from) || !finite(to)) return out;
+    out.status = findPath(from, to, out.corners);
+    return out;
+}
+
+NavPathStatus NavMesh::findPath(const vec3& from, const vec3& to, std::vector<vec3>& out) const {
+    out.clear();
+    if (!data_ || !finite(from) || !finite(to)) return NavPathStatus::Invalid;
     const dtNavMeshQuery& q = *data_->query();
     const dtQueryFilter* filter = &data_->filter();
     const vec3 ext = searchExtents();
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    if (dtStatusFailed(q.findNearestPoly(&from.x, &ext.x, filter, &startRef, start)) || !startRef) return out;
-    if (dtStatusFailed(q.findNearestPoly(&to.x, &ext.x, filter, &endRef, end)) || !endRef) return out;
+    if (dtStatusFailed(q.findNearestPoly(&from.x, &ext.x, filter, &startRef, start)) || !startRef)
+        return NavPathStatus::Invalid;
+    if (dtStatusFailed(q.findNearestPoly(&to.x, &ext.x, filter, &endRef, end)) || !endRef)
+        return NavPathStatus::Invalid;
 
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
     dtStatus status = q.findPath(startRef, endRef, start, end, filter, polys, &npolys, kMaxPathPolys);
-    if (dtStatusFailed(status) || npolys == 0) return out;
+    if (dtStatusFailed(status) || npolys == 0) return NavPathStatus::Invalid;
     bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || dtStatusDetail(status, DT_BUFFER_TOO_SMALL) ||
                    polys[npolys - 1] != endRef || !isSamePlace(to, vec3(end[0], end[1], end[2]));
     float target[3] = {end[0], end[1], end[2]};
@@ -178,13 +186,12 @@ NavPath NavMesh::findPath(const vec3& from, const vec3& to) const {
     int ncorners = 0;
     status =
         q.findStraightPath(start, target, polys, npolys, corners, nullptr, nullptr, &ncorners, kMaxCorners);
-    if (dtStatusFailed(status) || ncorners == 0) return out;
+    if (dtStatusFailed(status) || ncorners == 0) return NavPathStatus::Invalid;
     if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) partial = true;
-    out.corners.reserve(size_t(ncorners));
+    out.reserve(size_t(ncorners));
     for (int i = 0; i < ncorners; ++i)
-        out.corners.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
-    out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-    return out;
+        out.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+    return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }
 
 } // namespace tf

@@ -78,6 +78,9 @@ class NavMesh {
     /// (the path then ends at the nearest reachable point); Invalid when either end has no
     /// mesh near it.
     NavPath findPath(const vec3& from, const vec3& to) const;
+    /// The same into a kept list, whose memory is reused: the path's status, with `corners`
+    /// left empty when Invalid.
+    NavPathStatus findPath(const vec3& from, const vec3& to, std::vector<vec3>& corners) const;
 
   private:
     friend class NavCrowd;

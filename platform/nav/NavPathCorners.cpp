@@ -5,15 +5,23 @@
 
 namespace tf {
 
-std::vector<vec3> pathCorners(World& world, const vec3& from, const vec3& to) {
+namespace {
+// Room for the corners of the paths across a level, so replanning in play allocates nothing.
+constexpr size_t kUsualCorners = 32;
+} // namespace
+
+void pathCorners(World& world, const vec3& from, const vec3& to, std::vector<vec3>& out) {
+    if (out.capacity() < kUsualCorners) out.reserve(kUsualCorners);
     if (auto* nav = world.system<NavigationSystem>(); nav && nav->mesh().valid()) {
-        NavPath p = nav->mesh().findPath(from, to);
-        if (p.status != NavPathStatus::Invalid && p.corners.size() >= 2) {
-            if (p.status == NavPathStatus::Partial) p.corners.push_back(to);
-            return std::move(p.corners);
+        const NavPathStatus status = nav->mesh().findPath(from, to, out);
+        if (status != NavPathStatus::Invalid && out.size() >= 2) {
+            if (status == NavPathStatus::Partial) out.push_back(to);
+            return;
         }
     }
-    return {from, to};
+    out.clear();
+    out.push_back(from);
+    out.push_back(to);
 }
 
 } // namespace tf

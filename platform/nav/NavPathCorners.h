@@ -8,8 +8,9 @@ namespace tf {
 
 class World;
 
-/// From `from` to `to`: the mesh path's corners, with `to` itself added when the path ends
-/// short of it (off the mesh, out of reach); just {from, to} without a mesh or a path.
-std::vector<vec3> pathCorners(World& world, const vec3& from, const vec3& to);
+/// From `from` to `to` into `out` (a kept list, its memory reused): the mesh path's corners,
+/// with `to` itself added when the path ends short of it (off the mesh, out of reach); just
+/// {from, to} without a mesh or a path.
+void pathCorners(World& world, const vec3& from, const vec3& to, std::vector<vec3>& out);
 
 } // namespace tf

@@ -127,6 +127,9 @@ bool NavigationSystem::bake(World& world, std::span<const EntityId> roots, const
     if (mesh_) {
         crowd_ = std::make_unique<NavCrowd>(mesh_, maxAgents_);
         if (!crowd_->valid()) crowd_.reset();
+        // Room for a full crowd: agents joining in play (soldiers landing) allocate nothing.
+        agents_.reserve(size_t(maxAgents_));
+        live_.reserve(size_t(maxAgents_));
     }
     for (ComponentId id : walking)
         if (auto* a = static_cast<NavMeshAgent*>(world.get(id)); a && a->isActiveAndEnabled())

@@ -119,7 +119,7 @@ void ContactTracker::reuseSpare(ContactEvent& e, size_t points) {
         e.points = std::move(spare_.back());
         spare_.pop_back();
     }
-    e.points.reserve(points);
+    e.points.reserve(std::max(points, kContactPointRoom));
 }
 
 void ContactTracker::reportSwept(const SweptHit& h) {

@@ -22,7 +22,11 @@ constexpr float kMaxRay = 1e6f;
 /// Copies the events over the first elements of `to` (which never shrinks, so their point
 /// lists keep their room) and returns how many there are.
 size_t copyEvents(const std::vector<ContactEvent>& from, std::vector<ContactEvent>& to) {
-    if (to.size() < from.size()) to.resize(from.size());
+    if (const size_t had = to.size(); had < from.size()) {
+        to.resize(from.size());
+        for (size_t i = had; i < to.size(); ++i)
+            to[i].points.reserve(kContactPointRoom);
+    }
     std::copy(from.begin(), from.end(), to.begin());
     return from.size();
 }
@@ -35,6 +39,7 @@ void fillSide(Collision& side, const Collider& self, const Collider& other, cons
     side.otherBody = otherBody ? otherBody->id() : ComponentId{};
     side.otherEntity = other.entity().id();
     side.otherBodyEntity = otherOwner;
+    if (side.contacts.capacity() < kContactPointRoom) side.contacts.reserve(kContactPointRoom);
     side.contacts.assign(points.begin(), points.end());
     if (flipNormals)
         for (ContactPoint& p : side.contacts)
@@ -120,8 +125,16 @@ void PhysicsSystem::sortBodies() {
         auto* rb = static_cast<Rigidbody*>(world_.get(id));
         return rb ? rb->depth_ : 0;
     };
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [&](ComponentId a, ComponentId b) { return depth(a) < depth(b); });
+    // Insertion keeps equal depths in order like a stable sort, in place (no buffer to allocate)
+    // and in one pass over a list that was sorted before a few bodies joined it.
+    for (size_t i = 1; i < bodies_.size(); ++i) {
+        const ComponentId id = bodies_[i];
+        const int d = depth(id);
+        size_t j = i;
+        for (; j > 0 && depth(bodies_[j - 1]) > d; --j)
+            bodies_[j] = bodies_[j - 1];
+        bodies_[j] = id;
+    }
     bodiesUnsorted_ = false;
 }
 

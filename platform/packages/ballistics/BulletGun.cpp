@@ -40,6 +40,11 @@ bool BulletGun::tryFire() {
     return true;
 }
 
+void BulletGun::awake() {
+    // The world's bullets are set up as the gun comes in, not on its first shot in play.
+    BallisticsSystem::of(world());
+}
+
 void BulletGun::update() {
     if (firing) tryFire();
 }

@@ -37,6 +37,7 @@ class BulletGun : public Component {
     void StopFiring() { firing = false; }
     int shotsFired() const { return shots_; }
 
+    void awake() override;
     void update() override;
 
   private:

@@ -91,6 +91,17 @@ std::vector<TouchControls*>& touchControls(World& world, std::vector<TouchContro
 
 } // namespace
 
+// Room in the kept lists for the names of every control set a scene shows at once, so
+// switching sets in play (robot, car and flyer buttons) allocates nothing.
+constexpr size_t kFedNames = 16;
+
+DeviceRouter::DeviceRouter(Input& input) : input_(input) {
+    axesFed_.reserve(kFedNames);
+    axesNow_.reserve(kFedNames);
+    buttonsFed_.reserve(kFedNames);
+    buttonsNow_.reserve(kFedNames);
+}
+
 void DeviceRouter::attach(World& world) {
     input_.setDeviceHandler([this, &world](const DeviceEvent& e, vec2 screen) { handle(world, e, screen); },
                             [this, &world] { sync(world); });

@@ -42,7 +42,7 @@ class TouchControls;
 
 class DeviceRouter : public WorldSystem {
   public:
-    explicit DeviceRouter(Input& input) : input_(input) {}
+    explicit DeviceRouter(Input& input);
 
     /// Routes `input`'s device events into `world` from its next frame on: each event as it
     /// is applied, then sync(). The router must outlive the attachment (detach() ends it).

@@ -171,7 +171,7 @@ void MeleeAI::plan(const vec3& to) {
     next_ = 1;
     sincePlan_ = 0;
     plannedTo_ = to;
-    corners_ = pathCorners(world(), from, to);
+    pathCorners(world(), from, to, corners_);
 }
 
 bool MeleeAI::steer(const vec3& goal, float input, float stop) {
@@ -259,7 +259,7 @@ void MeleeAI::strike() {
     blow.damage = attackDamage;
     blow.force = attackForce;
     blow.mask = hitLayers;
-    if (meleeStrike(world(), blow, &entity()) > 0) ++blowsLanded;
+    if (meleeStrike(world(), blow, &entity(), struck_) > 0) ++blowsLanded;
 }
 
 void MeleeAI::update() {

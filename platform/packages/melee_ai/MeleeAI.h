@@ -23,6 +23,7 @@
 // Without a navigation mesh it heads straight for its goal.
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
+#include "platform/packages/melee_ai/MeleeStrike.h"
 
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ class MeleeAI : public Component {
     float blowAt_ = -1;
     float swingEnd_ = 0;
     std::vector<vec3> corners_;
+    std::vector<MeleeTarget> struck_; // kept for each blow's targets
     int next_ = 0;
     float sincePlan_ = 1e9f;
     vec3 plannedTo_{0.f};

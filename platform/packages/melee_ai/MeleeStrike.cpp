@@ -27,7 +27,8 @@ BulletHitReceiver* receiverAbove(Entity* e) {
 
 } // namespace
 
-std::vector<MeleeTarget> meleeTargets(World& world, const MeleeBlow& blow, const Entity* striker) {
+void meleeTargets(World& world, const MeleeBlow& blow, const Entity* striker, std::vector<MeleeTarget>& out) {
+    out.clear();
     const vec3 dir = levelDirection(blow.direction);
     const float half = std::max(blow.reach, 0.f) * 0.5f;
     const vec3 centre = blow.origin + dir * half;
@@ -36,8 +37,12 @@ std::vector<MeleeTarget> meleeTargets(World& world, const MeleeBlow& blow, const
         Entity* root;
         float distance;
     };
-    std::vector<Found> found;
-    for (Collider* c : Physics::overlapSphere(world, centre, half + std::max(blow.radius, 0.f), blow.mask)) {
+    // Kept from blow to blow: nothing below runs game code, so no blow starts while one is listed.
+    thread_local std::vector<Collider*> touched;
+    thread_local std::vector<Found> found;
+    found.clear();
+    Physics::overlapSphere(world, centre, half + std::max(blow.radius, 0.f), touched, blow.mask);
+    for (Collider* c : touched) {
         Entity* e = &c->entity();
         if (!e->activeInHierarchy() || (striker && isWithin(e, striker))) continue;
         BulletHitReceiver* r = receiverAbove(e);
@@ -59,16 +64,15 @@ std::vector<MeleeTarget> meleeTargets(World& world, const MeleeBlow& blow, const
             *same = f;
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.distance < b.distance; });
-    std::vector<MeleeTarget> out;
-    out.reserve(found.size());
     for (auto& f : found) out.push_back(f.target);
-    return out;
 }
 
-int meleeStrike(World& world, const MeleeBlow& blow, const Entity* striker) {
+int meleeStrike(World& world, const MeleeBlow& blow, const Entity* striker,
+                std::vector<MeleeTarget>& targets) {
     const vec3 dir = levelDirection(blow.direction);
     int n = 0;
-    for (const MeleeTarget& t : meleeTargets(world, blow, striker)) {
+    meleeTargets(world, blow, striker, targets);
+    for (const MeleeTarget& t : targets) {
         // A receiver removed by an earlier one's handling (a shared death) is skipped.
         if (!world.get(t.struck->id())) continue;
         Bullet b;

@@ -33,10 +33,12 @@ struct MeleeTarget {
     vec3 point{0.f};
 };
 
-/// The receivers the blow would strike, nearest first, one per struck root entity.
-std::vector<MeleeTarget> meleeTargets(World& world, const MeleeBlow& blow, const Entity* striker);
+/// The receivers the blow would strike into `out` (emptied first; a striker keeps one list, so
+/// blows in play allocate nothing), nearest first, one per struck root entity.
+void meleeTargets(World& world, const MeleeBlow& blow, const Entity* striker, std::vector<MeleeTarget>& out);
 
-/// Lands the blow on meleeTargets(); returns how many receivers took it.
-int meleeStrike(World& world, const MeleeBlow& blow, const Entity* striker);
+/// Lands the blow on meleeTargets(), listed in `targets`; returns how many receivers took it.
+int meleeStrike(World& world, const MeleeBlow& blow, const Entity* striker,
+                std::vector<MeleeTarget>& targets);
 
 } // namespace tf

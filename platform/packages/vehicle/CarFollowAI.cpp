@@ -42,7 +42,7 @@ void CarFollowAI::plan(const vec3& from, const vec3& to) {
     sincePlan_ = 0;
     plannedTo_ = to;
     // Where the path ends short, the target itself is the last aim.
-    corners_ = pathCorners(world(), from, to);
+    pathCorners(world(), from, to, corners_);
 }
 
 void CarFollowAI::update() {

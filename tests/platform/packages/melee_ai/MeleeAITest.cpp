@@ -166,7 +166,8 @@ TEST_F(MeleeAITest, ABlowLandsOnceOnEachHierarchyAheadAndNeverOnTheStrikerOrBehi
     blow.reach = 2.2f;
     blow.radius = 0.8f;
     blow.damage = 12;
-    EXPECT_EQ(meleeStrike(world(), blow, find("Striker")), 2);
+    std::vector<MeleeTarget> targets;
+    EXPECT_EQ(meleeStrike(world(), blow, find("Striker"), targets), 2);
     EXPECT_EQ(comp<DamageTally>("Robot/Torso")->total + comp<DamageTally>("Robot/Legs")->total, 12)
         << "one blow for the robot, on the part nearest the blow";
     EXPECT_EQ(comp<DamageTally>("Robot/Torso")->blows, 1);
