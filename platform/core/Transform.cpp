@@ -60,8 +60,10 @@ void Transform::setLocalScale(const vec3& s) {
     invalidate();
 }
 
-vec3 Transform::position() const { return vec3(localToWorld()[3]); }
+// A root's world pose is its local one: no matrix needed.
+vec3 Transform::position() const { return parent_ ? vec3(localToWorld()[3]) : localPos_; }
 quat Transform::rotation() const {
+    if (!parent_) return localRot_;
     refresh();
     return worldRot_;
 }

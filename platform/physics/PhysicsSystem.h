@@ -154,6 +154,8 @@ class PhysicsSystem : public WorldSystem {
     /// layer and the bodies moved by movePosition; `full` also the settings and shapes written
     /// by reflection. Nothing that did not change is visited.
     void sync(bool full);
+    /// Asks for the memory syncEntity reads of the entities listed a few places after `i`.
+    void prefetchChanged(const std::vector<EntityId>& changed, size_t i) const;
     void syncEntity(Entity& e);
     void pullBodies();
     void deliver(const ContactEvent& e, bool trigger);

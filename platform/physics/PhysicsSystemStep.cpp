@@ -74,8 +74,10 @@ void PhysicsSystem::sync(bool full) {
     // Entities moved or re-layered by code. An entry may name an entity gone since, or one
     // whose change this system made itself (a body pulled back): both cost a lookup.
     const std::vector<EntityId>& changed = world_.watchedChanges();
-    for (size_t i = 0; i < changed.size(); ++i) // syncEntity can list more (reparented bodies)
+    for (size_t i = 0; i < changed.size(); ++i) { // syncEntity can list more (reparented bodies)
+        prefetchChanged(changed, i);
         if (Entity* e = world_.get(changed[i])) syncEntity(*e);
+    }
     world_.clearWatchedChanges();
     if (!full) return;
     // Settings and shapes written by reflection.
@@ -95,6 +97,20 @@ void PhysicsSystem::sync(bool full) {
     dirty_.clear();
 }
 
+void PhysicsSystem::prefetchChanged(const std::vector<EntityId>& changed, size_t i) const {
+    // Each link for a nearer entity, so that the one before it has come in by then: the
+    // entity, its list of components, the components themselves.
+    auto at = [&](size_t ahead) {
+        return i + ahead < changed.size() ? world_.get(changed[i + ahead]) : nullptr;
+    };
+    if (const Entity* e = at(2 * kAhead)) prefetch(e, sizeof(Entity));
+    if (const Entity* e = at(kAhead))
+        prefetch(e->components().data(), e->components().size() * sizeof(Component*));
+    if (const Entity* e = at(1))
+        for (const Component* k : e->components())
+            prefetch(k, 128);
+}
+
 void PhysicsSystem::syncEntity(Entity& e) {
     if (!e.activeInHierarchy()) return; // its body and colliders are out of the simulation
     const uint64_t version = e.transform().version();
@@ -108,10 +124,12 @@ void PhysicsSystem::syncEntity(Entity& e) {
             auto* c = static_cast<Collider*>(k);
             if (!c->handle_) continue;
             bool moved = version != c->version_;
-            // Where its body's pull left the entity, a collider on the body's own entity went with it.
+            // A collider on its body's own entity keeps its place on the body wherever the
+            // entity goes (pulled back by this system or moved by code): only a new scale
+            // changes it.
             if (moved && c->owner_)
                 if (const Rigidbody* owner = bodyOf(*c);
-                    owner && owner->pulledVersion_ == version && &owner->entity() == &e) {
+                    owner && &owner->entity() == &e && glm::abs(e.transform().lossyScale()) == c->scale_) {
                     c->version_ = version;
                     moved = false;
                 }
@@ -171,7 +189,7 @@ void PhysicsSystem::pullBodies() {
         // are, and their colliders on this body moved with it: no move of theirs to push.
         t.setPositionAndRotationUnlisted(p.position, p.rotation);
         rb->pulled_ = p;
-        rb->version_ = rb->pulledVersion_ = t.version();
+        rb->version_ = t.version();
         if (rb->childColliders_ > 0)
             for (ComponentId cid : rb->colliders_)
                 if (auto* c = static_cast<Collider*>(world_.get(cid));
