@@ -14,9 +14,9 @@ void Transform::noteChange() {
     owner_.world().watchedChanges_.push_back(owner_.id());
 }
 
-void Transform::invalidate() {
+void Transform::invalidate(bool list) {
     ++version_;
-    if (watched_) noteChange();
+    if (watched_ && list) noteChange();
     if (dirty_) {
         // Children of a dirty transform are dirty already, but their versions must move too.
         for (auto* k : children_) k->transform_.invalidate();
@@ -77,9 +77,25 @@ void Transform::setRotation(const quat& r) {
     invalidate();
 }
 
+void Transform::placeLocal(const vec3& p, const quat& r) {
+    if (parent_) {
+        const Transform& up = parent_->transform_;
+        localPos_ = vec3(glm::inverse(up.localToWorld()) * vec4(p, 1));
+        localRot_ = glm::normalize(glm::inverse(up.rotation()) * r);
+    } else {
+        localPos_ = p;
+        localRot_ = glm::normalize(r);
+    }
+}
+
 void Transform::setPositionAndRotation(const vec3& p, const quat& r) {
-    setPosition(p);
-    setRotation(r);
+    placeLocal(p, r);
+    invalidate();
+}
+
+void Transform::setPositionAndRotationUnlisted(const vec3& p, const quat& r) {
+    placeLocal(p, r);
+    invalidate(false);
 }
 
 vec3 Transform::transformPoint(const vec3& p) const { return vec3(localToWorld() * vec4(p, 1)); }

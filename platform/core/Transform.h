@@ -34,6 +34,10 @@ public:
     void setRotation(const quat& r);
     void setEulerAngles(const vec3& degrees) { setRotation(quatFromEuler(degrees)); }
     void setPositionAndRotation(const vec3& p, const quat& r);
+    /// As setPositionAndRotation, but this transform is not listed in the world's watched
+    /// changes: for the watching system's own moves (physics putting an entity where its body
+    /// went), which it need not be told about. Its children are listed as usual.
+    void setPositionAndRotationUnlisted(const vec3& p, const quat& r);
 
     const mat4& localToWorld() const;
     mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -74,8 +78,10 @@ public:
 private:
     friend class World;
     friend class Entity;
-    void invalidate();
+    void invalidate(bool list = true);
     void refresh() const;
+    /// The local pose that puts this transform at a world pose under its parent.
+    void placeLocal(const vec3& p, const quat& r);
     void noteChange();
 
     Entity& owner_;

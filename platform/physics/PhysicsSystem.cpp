@@ -110,15 +110,13 @@ void PhysicsSystem::removeBody(Rigidbody& rb) {
     // being deactivated with it wait until they come back to find their owner.
     std::vector<ComponentId> owned = std::move(rb.colliders_);
     rb.colliders_.clear();
+    rb.childColliders_ = 0;
     for (ComponentId id : owned) {
         auto* c = static_cast<Collider*>(world_.get(id));
         if (!c || !c->handle_ || c->owner_ != rb.id()) continue;
         c->owner_ = {};
         Rigidbody* next = c->entity().activeInHierarchy() ? ownerOf(*c, &rb) : nullptr;
-        if (next && ensureBody(*next)) {
-            c->owner_ = next->id();
-            next->colliders_.push_back(c->id());
-        }
+        if (next && ensureBody(*next)) linkToOwner(*c, *next);
         c->pose_ = colliderPose(*c, next);
         sim_.setColliderBody(c->handle_, next ? next->body_ : BodyId{}, c->pose_.position, c->pose_.rotation);
     }
@@ -243,8 +241,16 @@ ColliderDesc PhysicsSystem::colliderDesc(const Collider& c, const Rigidbody* own
     return d;
 }
 
+void PhysicsSystem::linkToOwner(Collider& c, Rigidbody& owner) {
+    c.owner_ = owner.id();
+    owner.colliders_.push_back(c.id());
+    if (&c.entity() != &owner.entity()) ++owner.childColliders_;
+}
+
 void PhysicsSystem::unlinkFromOwner(Collider& c) {
-    if (Rigidbody* old = bodyOf(c)) std::erase(old->colliders_, c.id());
+    if (Rigidbody* old = bodyOf(c)) {
+        if (std::erase(old->colliders_, c.id()) && &c.entity() != &old->entity()) --old->childColliders_;
+    }
     c.owner_ = {};
 }
 
@@ -276,10 +282,7 @@ void PhysicsSystem::colliderEnabled(Collider& c) {
     setHandle(c, c.create(sim_, colliderDesc(c, owner), c.pushed_));
     c.failed_ = !c.handle_;
     if (!c.handle_) return;
-    if (owner) {
-        c.owner_ = owner->id();
-        owner->colliders_.push_back(c.id());
-    }
+    if (owner) linkToOwner(c, *owner);
     t.setWatched(true); // its moves and layer changes reach the next sync
 }
 
@@ -334,10 +337,7 @@ void PhysicsSystem::refreshCollider(Collider& c, bool moved) {
         const Pose pose = colliderPose(c, now);
         if (now != owner) {
             unlinkFromOwner(c);
-            if (now) {
-                c.owner_ = now->id();
-                now->colliders_.push_back(c.id());
-            }
+            if (now) linkToOwner(c, *now);
             owner = now;
             c.pose_ = pose;
             sim_.setColliderBody(c.handle_, now ? now->body_ : BodyId{}, pose.position, pose.rotation);

@@ -143,6 +143,8 @@ class PhysicsSystem : public WorldSystem {
     Rigidbody* bodyOf(const Collider& c) const;
     Pose colliderPose(const Collider& c, const Rigidbody* owner) const;
     ColliderDesc colliderDesc(const Collider& c, const Rigidbody* owner) const;
+    /// Makes the collider one of the body's.
+    void linkToOwner(Collider& c, Rigidbody& owner);
     void unlinkFromOwner(Collider& c);
     /// Gives a collider its backend handle (or none) and files it by the handle's slot.
     void setHandle(Collider& c, ColliderId handle);

@@ -1,6 +1,7 @@
 // The PhysicsSystem's step: pushing moves made by code, stepping, pulling bodies back, and
 // delivering the step's contacts and trigger entries; and the queries and layer look-ups.
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -12,6 +13,9 @@
 namespace tf {
 
 namespace {
+// How many bodies ahead the pull asks for memory.
+constexpr size_t kAhead = 4;
+
 // Rays longer than this lose precision in the broadphase; nothing in a level is further away.
 constexpr float kMaxRay = 1e6f;
 
@@ -103,7 +107,14 @@ void PhysicsSystem::syncEntity(Entity& e) {
         } else if (k->type().isA(typeInfoOf<Collider>())) {
             auto* c = static_cast<Collider*>(k);
             if (!c->handle_) continue;
-            const bool moved = version != c->version_;
+            bool moved = version != c->version_;
+            // Where its body's pull left the entity, a collider on the body's own entity went with it.
+            if (moved && c->owner_)
+                if (const Rigidbody* owner = bodyOf(*c);
+                    owner && owner->pulledVersion_ == version && &owner->entity() == &e) {
+                    c->version_ = version;
+                    moved = false;
+                }
             if (moved || e.layer() != c->layer_) refreshCollider(*c, moved);
         }
     }
@@ -132,7 +143,15 @@ void PhysicsSystem::pullBodies() {
     if (bodiesUnsorted_) sortBodies();
     movers_.clear(); // the step took their moves; each ends below
     size_t kept = 0;
-    for (ComponentId id : bodies_) {
+    const size_t count = bodies_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Components and entities lie apart in memory: ask for those a few bodies ahead while
+        // this one is pulled (a Rigidbody first, then its entity once the Rigidbody is in).
+        if (i + 2 * kAhead < count) prefetch(world_.get(bodies_[i + 2 * kAhead]), sizeof(Rigidbody));
+        if (i + kAhead < count)
+            if (const Component* next = world_.get(bodies_[i + kAhead]))
+                prefetch(&next->entity(), sizeof(Entity));
+        const ComponentId id = bodies_[i];
         auto* rb = static_cast<Rigidbody*>(world_.get(id));
         if (!rb || !rb->body_) {
             if (rb) rb->listed_ = false;
@@ -148,13 +167,16 @@ void PhysicsSystem::pullBodies() {
         if (p.position == rb->pulled_.position && p.rotation == rb->pulled_.rotation &&
             t.version() == rb->version_)
             continue; // asleep or resting: leave the entity (and everything that watches it) alone
-        t.setPositionAndRotation(p.position, p.rotation);
+        // The entity is not listed for the next sync: this system made the move. Those below it
+        // are, and their colliders on this body moved with it: no move of theirs to push.
+        t.setPositionAndRotationUnlisted(p.position, p.rotation);
         rb->pulled_ = p;
-        rb->version_ = t.version();
-        // Its colliders' entities moved with it; that is no move of theirs to push.
-        for (ComponentId cid : rb->colliders_)
-            if (auto* c = static_cast<Collider*>(world_.get(cid)); c && c->handle_)
-                c->version_ = c->transform().version();
+        rb->version_ = rb->pulledVersion_ = t.version();
+        if (rb->childColliders_ > 0)
+            for (ComponentId cid : rb->colliders_)
+                if (auto* c = static_cast<Collider*>(world_.get(cid));
+                    c && c->handle_ && &c->entity() != &t.entity())
+                    c->version_ = c->transform().version();
     }
     bodies_.resize(kept);
 }

@@ -148,7 +148,9 @@ class Rigidbody : public Component {
     BodyId body_;
     Pushed pushed_;
     std::vector<ComponentId> colliders_; // colliders that make up the body
+    int childColliders_ = 0;             // of those, the ones on entities below the body's own
     uint64_t version_ = ~0ull;           // transform version the body was last placed at
+    uint64_t pulledVersion_ = ~0ull;     // transform version the last pull left the entity at
     Pose pulled_;                        // pose last given to the entity
     int depth_ = 0;                      // ancestors of the entity: parents are pulled first
     bool moving_ = false;                // movePosition / moveRotation pending or in this step

@@ -207,6 +207,34 @@ TEST_F(PhysicsComponentBodies, CapsuleReshapedWhileRunning) {
     EXPECT_EQ(cap->direction(), 0);
 }
 
+TEST_F(PhysicsComponentBodies, ChangesToAMovingBodysEntityBetweenStepsReachTheSimulation) {
+    Entity* scaled = box("Scaled", vec3(0, 5, 0));
+    Entity* ghost = box("Ghost", vec3(10, 5, 0));
+    Entity* carrier = box("Carrier", vec3(-10, 5, 0));
+    Entity* arm = entityAt("Arm", vec3(-8, 5, 0), carrier);
+    arm->addComponent<BoxCollider>();
+    steps(3); // falling: each step puts the entities where their bodies went
+
+    scaled->transform().setLocalScale(vec3(3, 1, 3));
+    physics->syncTransforms();
+    auto side = physics->raycast(vec3(-4, scaled->transform().position().y, 0), vec3(1, 0, 0), 8);
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->entity, scaled->id());
+    EXPECT_NEAR(side->point.x, -1.5f, 0.01f) << "the box grew with its entity";
+
+    ghost->setLayer(10); // Ghost never touches Ground
+    steps(100);
+    EXPECT_LT(ghost->transform().position().y, -1.f);
+
+    // The arm's collider went where the carrier went, as part of its body.
+    EXPECT_NEAR(carrier->transform().position().y, 0.5f, 0.02f);
+    auto top = physics->raycast(vec3(-8, 10, 0), vec3(0, -1, 0));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->entity, arm->id());
+    EXPECT_EQ(top->rigidbody, rb(carrier).id());
+    EXPECT_NEAR(top->point.y, 1.f, 0.02f);
+}
+
 TEST_F(PhysicsComponentBodies, ADeactivatedEntitysBodyLeavesAndComesBackWithItsVelocity) {
     Entity* b = ball("Ball", vec3(0, 8, 0));
     steps(15);
