@@ -59,6 +59,16 @@ struct AvoidanceSampling {
 };
 constexpr AvoidanceSampling kSampling[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}}; // Coarse, Normal, Fine
 
+// Others are looked for this many radii around an agent. One with kCrowd others inside the
+// shorter crowded range is in a crowd: it looks no further than that (its nearest are all
+// inside, so the test gives the same answer from either range) and samples one level
+// coarser, since the crowd leaves it little room to choose in. An agent then costs about the
+// same however dense the crowd around it grows.
+constexpr float kQueryRadii = 12.f;
+constexpr float kCrowdedQueryRadii = 8.f;
+constexpr int kCrowd = 5;
+static_assert(kCrowd <= DT_CROWDAGENT_MAX_NEIGHBOURS);
+
 int samplingIndex(NavAvoidance a) {
     return std::clamp(int(a) - 1, 0, int(std::size(kSampling)) - 1);
 }
@@ -80,6 +90,7 @@ struct NavCrowd::Impl {
         bool braking = false;       // inside the stopping distance: held at zero speed
         bool targetOffMesh = false; // the destination was moved onto the mesh
         bool idle = false;          // no path, stopped or at its end: avoidance is off
+        bool crowded = false;       // a full list of neighbours close by
         vec3 destination{0.f};
         NavPathStatus previousStatus = NavPathStatus::Invalid;
     };
@@ -106,14 +117,15 @@ struct NavCrowd::Impl {
         p.height = s.params.height;
         p.maxAcceleration = s.params.acceleration;
         p.maxSpeed = s.stopped || s.braking ? 0.f : s.params.speed;
-        p.collisionQueryRange = s.params.radius * 12.f;
+        p.collisionQueryRange = s.params.radius * (s.crowded ? kCrowdedQueryRadii : kQueryRadii);
         p.pathOptimizationRange = s.params.radius * 30.f;
         p.separationWeight = 2.f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_SEPARATION;
         if (s.params.avoidance != NavAvoidance::Off && !s.idle && !s.stopped && !s.braking)
             p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-        p.obstacleAvoidanceType = (unsigned char)samplingIndex(s.params.avoidance);
+        p.obstacleAvoidanceType =
+            (unsigned char)std::max(samplingIndex(s.params.avoidance) - int(s.crowded), 0);
         p.queryFilterType = 0;
         return p;
     }
@@ -143,6 +155,13 @@ struct NavCrowd::Impl {
         const float near = std::max(2.f * ag.params.radius, kArriveTolerance);
         return (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) &&
                dtVdist2DSqr(ag.npos, last) <= near * near;
+    }
+
+    /// At least kCrowd neighbours inside the crowded range.
+    static bool crowded(const dtCrowdAgent& ag) {
+        if (ag.nneis < kCrowd) return false;
+        const float range = ag.params.radius * kCrowdedQueryRadii;
+        return ag.neis[kCrowd - 1].dist <= range * range; // squared distances, nearest first
     }
 
     static bool hasPath(const dtCrowdAgent& ag) {
@@ -429,17 +448,18 @@ void NavCrowd::update(float dt) {
     for (uint32_t i = 0; i < impl_->slots.size(); ++i) {
         Impl::Slot& s = impl_->slots[i];
         if (!s.alive) continue;
+        const dtCrowdAgent& ag = *impl_->crowd->getAgent(int(i));
         bool brake = false;
         if (s.params.stoppingDistance > 0.f) {
-            const dtCrowdAgent& ag = *impl_->crowd->getAgent(int(i));
             // The straight line is a lower bound; the full path is measured only when near.
             if (Impl::hasPath(ag) && dtVdist(ag.npos, ag.corridor.getTarget()) <= s.params.stoppingDistance)
                 brake = impl_->remaining(ag) <= s.params.stoppingDistance;
         }
-        const bool idle = Impl::idle(*impl_->crowd->getAgent(int(i)));
-        if (brake != s.braking || idle != s.idle) {
+        const bool idle = Impl::idle(ag), crowded = Impl::crowded(ag);
+        if (brake != s.braking || idle != s.idle || crowded != s.crowded) {
             s.braking = brake;
             s.idle = idle;
+            s.crowded = crowded;
             impl_->apply(i);
         }
     }

@@ -21,7 +21,9 @@ struct NavAgentId {
 
 /// How finely an agent looks for a way round the others: more precise avoidance samples more
 /// candidate velocities each step and costs more. Agents with no path, stopped or at the end
-/// of their path do not avoid at all (they hold still and the others go round them).
+/// of their path do not avoid at all (they hold still and the others go round them). An agent
+/// in a crowd (five others within eight times its radius) samples one level coarser and looks
+/// for others only that far, so a dense crowd costs about as much per agent as a sparse one.
 enum class NavAvoidance : uint8_t {
     Off,    // walks straight through the others (only pushed apart)
     Coarse, // cheap: crowds of walkers far from the player

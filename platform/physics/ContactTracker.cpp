@@ -40,7 +40,19 @@ btVector3 velocityAsMet(const BodyRec* b) {
     return b->kinematic ? b->rb->getLinearVelocity() : b->preStepVelocity;
 }
 
+// Room for the pairs and events of a busy step, taken up front so play seldom grows a list.
+constexpr size_t kPairRoom = 256, kEventRoom = 64;
+
 } // namespace
+
+ContactTracker::ContactTracker() {
+    candidates_.reserve(kPairRoom);
+    touching_.reserve(kPairRoom);
+    next_.reserve(kPairRoom);
+    contacts_.reserve(kEventRoom);
+    triggers_.reserve(kEventRoom);
+    spare_.reserve(2 * kEventRoom);
+}
 
 bool ContactTracker::touching(uint32_t a, uint32_t b) const {
     return std::binary_search(touching_.begin(), touching_.end(), pairKey(a, b));

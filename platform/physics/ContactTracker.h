@@ -32,6 +32,7 @@ struct SweptHit {
 
 class ContactTracker {
   public:
+    ContactTracker();
     /// Reads the manifolds left by a step, and the swept hits since the last one, and fills
     /// the event lists.
     void update(btDispatcher& dispatcher);

@@ -14,10 +14,12 @@ namespace tf {
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     if (auto* scenes = world.system<SceneManager>()) applyProject(scenes->project());
+    makeEventRoom();
 }
 
 PhysicsSystem::PhysicsSystem(World& world, const ProjectSettings& project) : world_(world) {
     applyProject(project);
+    makeEventRoom();
 }
 
 // The world tears its components down without hooks before its systems: nothing to tell them.

@@ -159,6 +159,8 @@ class PhysicsSystem : public WorldSystem {
     void syncEntity(Entity& e);
     void pullBodies();
     void deliver(const ContactEvent& e, bool trigger);
+    /// Gives the delivered event lists room for a busy step before play starts.
+    void makeEventRoom();
     Collider* colliderOf(uint64_t userId) const;
     /// A backend hit with its collider, body and entity named.
     std::optional<RaycastHit> named(const std::optional<RayHit>& hit) const;

@@ -19,14 +19,18 @@ constexpr size_t kAhead = 4;
 // Rays longer than this lose precision in the broadphase; nothing in a level is further away.
 constexpr float kMaxRay = 1e6f;
 
+/// Grows `to` to at least `size` events, each new one with room for its points.
+void growEvents(std::vector<ContactEvent>& to, size_t size) {
+    const size_t had = to.size();
+    to.resize(size);
+    for (size_t i = had; i < to.size(); ++i)
+        to[i].points.reserve(kContactPointRoom);
+}
+
 /// Copies the events over the first elements of `to` (which never shrinks, so their point
 /// lists keep their room) and returns how many there are.
 size_t copyEvents(const std::vector<ContactEvent>& from, std::vector<ContactEvent>& to) {
-    if (const size_t had = to.size(); had < from.size()) {
-        to.resize(from.size());
-        for (size_t i = had; i < to.size(); ++i)
-            to[i].points.reserve(kContactPointRoom);
-    }
+    if (to.size() < from.size()) growEvents(to, std::max(from.size(), 2 * to.size()));
     std::copy(from.begin(), from.end(), to.begin());
     return from.size();
 }
@@ -59,6 +63,12 @@ void PhysicsSystem::fixedStep(World&, float dt) {
         deliver(contacts_[i], false);
     for (size_t i = 0; i < triggers; ++i)
         deliver(triggers_[i], true);
+}
+
+void PhysicsSystem::makeEventRoom() {
+    constexpr size_t kEventRoom = 16; // new contacts and trigger entries of a busy step
+    growEvents(contacts_, kEventRoom);
+    growEvents(triggers_, kEventRoom);
 }
 
 void PhysicsSystem::syncTransforms() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -251,6 +252,34 @@ TEST(NavCrowd, SameCallsGiveTheSamePositions) {
         EXPECT_EQ(a[i], b[i]) << "agent " << i;
         EXPECT_FALSE(insideWall(a[i])) << "agent " << i;
     }
+}
+
+// Two tight groups walking through each other head on: packed close, each agent is in a crowd
+// and steers more coarsely, yet every one gets through to the other group's place (near its
+// spot: the spots are packed as tightly and the first there stand in the way) without
+// walking into another.
+TEST(NavCrowd, GroupsCrossingHeadOnAllGetThroughWithoutOverlapping) {
+    NavCrowd crowd(arena());
+    std::vector<NavAgentId> ids;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 10; ++i) {
+            // Two rows of five; the front row ends up in the far row of the other side.
+            const float west = side ? 1.f : -1.f, row = float(i / 5), z = -13.f + 1.6f * float(i % 5);
+            ids.push_back(crowd.add(vec3(west * (10.f + 1.6f * row), 0.f, z)));
+            ASSERT_TRUE(ids.back());
+            crowd.setDestination(ids.back(), vec3(-west * (11.6f - 1.6f * row), 0.f, z));
+        }
+    float closest = std::numeric_limits<float>::infinity();
+    for (int t = 0; t < int(30.f / kDt); ++t) {
+        crowd.update(kDt);
+        for (size_t a = 0; a < ids.size(); ++a)
+            for (size_t b = a + 1; b < ids.size(); ++b)
+                closest = std::min(closest, flatDistance(crowd.position(ids[a]), crowd.position(ids[b])));
+    }
+    for (NavAgentId id : ids)
+        EXPECT_LT(flatDistance(crowd.position(id), crowd.destination(id)), 3.f)
+            << "agent " << id.index << " at " << crowd.position(id).x << ", " << crowd.position(id).z;
+    EXPECT_GT(closest, 0.8f) << "agents of radius 0.5 keep apart";
 }
 
 TEST(NavCrowd, TurnHeadingTurnsTowardTheVelocityAtTheAngularSpeed) {
