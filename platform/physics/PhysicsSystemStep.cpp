@@ -177,8 +177,13 @@ void PhysicsSystem::pullBodies() {
         // this one is pulled (a Rigidbody first, then its entity once the Rigidbody is in).
         if (i + 2 * kAhead < count) prefetch(world_.get(bodies_[i + 2 * kAhead]), sizeof(Rigidbody));
         if (i + kAhead < count)
-            if (const Component* next = world_.get(bodies_[i + kAhead]))
+            if (const auto* next = static_cast<const Rigidbody*>(world_.get(bodies_[i + kAhead]))) {
                 prefetch(&next->entity(), sizeof(Entity));
+                sim_.prefetchBody(next->body_, 0);
+            }
+        if (i + kAhead / 2 < count)
+            if (const auto* next = static_cast<const Rigidbody*>(world_.get(bodies_[i + kAhead / 2])))
+                sim_.prefetchBody(next->body_, 1);
         const ComponentId id = bodies_[i];
         auto* rb = static_cast<Rigidbody*>(world_.get(id));
         if (!rb || !rb->body_) {

@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 #include <cmath>
@@ -250,6 +251,15 @@ void PhysicsWorld::sweepBodyTo(BodyId id, const vec3& position, const quat& rota
         return;
     }
     impl_->placeBody(*b, impl_->sweepMove(*b, toBt(position, rotation)));
+}
+
+void PhysicsWorld::prefetchBody(BodyId id, int stage) const {
+    if (id.index >= impl_->bodies.size()) return;
+    const BodyRec* b = impl_->bodies[id.index].get();
+    if (stage == 0)
+        prefetch(b);
+    else if (b->rb)
+        prefetch(&b->rb->getWorldTransform(), sizeof(btTransform));
 }
 
 Pose PhysicsWorld::bodyPose(BodyId id) const {

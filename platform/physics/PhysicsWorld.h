@@ -72,6 +72,9 @@ class PhysicsWorld {
     /// moved this way pushes what it meets in the next step, with the velocity of the move.
     void setBodyPose(BodyId id, const vec3& position, const quat& rotation);
     Pose bodyPose(BodyId id) const;
+    /// Asks for the memory that reading the body's pose touches: its record at `stage` 0,
+    /// then (once that has come in) its Bullet body at stage 1.
+    void prefetchBody(BodyId id, int stage) const;
     /// Moves the body like setBodyPose, but a continuous one (see setContinuous) is swept
     /// there from where it is: it stops at the first solid collider in its way that it may
     /// touch, and that pair is reported in the next step's contact events even when the
