@@ -60,11 +60,7 @@ void* realloc(void* p, size_t n) {
 
 namespace {
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using tfbench::threadSeconds;
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kFixed = 0.02f;

@@ -49,11 +49,7 @@ constexpr float kDt = 0.02f;
 constexpr int kSteps = 50, kRuns = 10, kBullets = 500, kBoxes = 300;
 const tf::vec3 kGravity(0, -9.81f, 0);
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using tfbench::threadSeconds;
 
 tf::vec3 boxPosition(int i) { return {float(i % 20) * 6.f - 60.f, 1.f, float(i / 20) * 6.f + 10.f}; }
 

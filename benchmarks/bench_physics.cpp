@@ -127,11 +127,7 @@ std::unique_ptr<RawWorld> rawScene() {
     return w;
 }
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using tfbench::threadSeconds;
 
 constexpr int kRuns = 10;
 

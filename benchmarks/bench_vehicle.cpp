@@ -165,11 +165,7 @@ struct RawScene {
     }
 };
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using tfbench::threadSeconds;
 
 struct StepTimes {
     std::vector<double> engine, raw;

@@ -120,47 +120,35 @@ struct RawScene {
     void step() { world.stepSimulation(kDt, 0, kDt); }
 };
 
-struct StepTimes {
-    std::vector<double> engine, raw;
-    long long steadyAllocations = 0;
-};
-
-// The two sides take turns, one step each, so load from other work weighs on both alike.
-const StepTimes& stepTimes() {
-    static const StepTimes times = [] {
+// The two sides take turns, one step each, so load from other work weighs on both alike; the
+// engine's allocations are counted once its bodies have settled.
+const tfbench::PairedTimes& stepTimes() {
+    static const tfbench::PairedTimes times = [] {
         tf::log::setLevel(tf::LogLevel::Warning);
-        StepTimes t;
-        for (int run = 0; run < kRuns; ++run) {
-            EngineScene engine;
-            RawScene raw;
-            double e = 0, r = 0;
-            for (int i = 0; i < kSteps; ++i) {
-                const double t0 = tfbench::threadSeconds();
+        long long steadyAllocations = 0;
+        tfbench::PairedTimes t = tfbench::pairedRuns(kRuns, kSteps, [&steadyAllocations] {
+            auto engine = std::make_shared<EngineScene>();
+            auto raw = std::make_shared<RawScene>();
+            return [engine, raw, &steadyAllocations](int side, int step) {
+                if (side == 1) return raw->step();
                 tfbench::CountAllocations count;
-                engine.step();
-                if (i >= kSteadyFrom) t.steadyAllocations += count.count();
-                const double t1 = tfbench::threadSeconds();
-                raw.step();
-                const double t2 = tfbench::threadSeconds();
-                e += t1 - t0;
-                r += t2 - t1;
-            }
-            t.engine.push_back(e);
-            t.raw.push_back(r);
-        }
+                engine->step();
+                if (step >= kSteadyFrom) steadyAllocations += count.count();
+            };
+        });
         tfbench::setCountRatio("world_physics_allocs_per_step",
-                               double(t.steadyAllocations) / (kRuns * (kSteps - kSteadyFrom)), 0.0);
+                               double(steadyAllocations) / (kRuns * (kSteps - kSteadyFrom)), 0.0);
         return t;
     }();
     return times;
 }
 
 void BM_WorldPhysicsStep(benchmark::State& state) {
-    tfbench::replayTimes(state, stepTimes().engine);
+    tfbench::replayTimes(state, stepTimes().first);
 }
 
 void BM_RawWorldStep(benchmark::State& state) {
-    tfbench::replayTimes(state, stepTimes().raw);
+    tfbench::replayTimes(state, stepTimes().second);
 }
 
 BENCHMARK(BM_WorldPhysicsStep)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();

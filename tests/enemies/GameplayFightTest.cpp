@@ -1,40 +1,31 @@
 // A fight in the shipped gameplay scene, level 1: bullets bring one robot down through its
 // hit box, a missile the other, then the car locks the tank and fires; the tank dies into its
 // wreck, the counts fall and the level is won 2 s after the last target.
-#include "app/GameHost.h"
 #include "enemies/DamageManager.h"
 #include "enemies/Tank.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/packages/ballistics/BulletGun.h"
-#include "platform/store/Store.h"
 #include "player/MyMissile.h"
 #include "player/carFire.h"
 #include "progression/GameManager.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-class GameplayFightTest : public ::testing::Test {
+class GameplayFightTest : public testsupport::ShippedContent {
   protected:
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
     GameManager* gm = nullptr;
 
     void SetUp() override {
-        std::string error;
-        HostConfig config;
-        config.contentDir = defaultContentDir();
-        host = GameHost::create(config, store.get(), error);
-        ASSERT_TRUE(host) << error;
-        store->setInt("currentLevel", 1);
-        ASSERT_EQ(host->scenes->loadNow(1), "");
+        ShippedContent::SetUp();
+        ASSERT_NO_FATAL_FAILURE(loadLevel(1));
         gm = host->world.findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);
     }
-    World& world() { return host->world; }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) world().frame(1 / 60.f);
     }
@@ -114,7 +105,6 @@ TEST_F(GameplayFightTest, TheCarLocksTheTankFiresAndTheLevelIsWonTwoSecondsAfter
         ++frames;
     }
     ASSERT_EQ(count("EnemyCar"), 0) << "the missile reached the tank";
-    const double lastTarget = world().time().time();
     frame();
     EXPECT_EQ(gm->gamePlayAiCars.size(), 0u);
     ASSERT_TRUE(gm->winlost) << "decided";

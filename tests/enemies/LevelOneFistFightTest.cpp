@@ -2,18 +2,17 @@
 // its body's control record, as a pad would) runs at each enemy robot and punches while the
 // enemies chase it and hit back; the tutorial's lock and punch hints follow the enemy's AI;
 // then the car locks the tank and its missile wins the level.
-#include "app/GameHost.h"
 #include "enemies/DamageManager.h"
 #include "frontend/TutorialManager.h"
 #include "platform/core/World.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/character/ThirdPersonInput.h"
 #include "platform/packages/melee_ai/MeleeAI.h"
-#include "platform/store/Store.h"
 #include "player/RobotPunch.h"
 #include "player/TransformObject.h"
 #include "player/carFire.h"
 #include "progression/GameManager.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +21,14 @@
 namespace tf {
 namespace {
 
-class LevelOneFistFight : public ::testing::Test {
+class LevelOneFistFight : public testsupport::ShippedContent {
   protected:
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
     GameManager* gm = nullptr;
     TransformObject* tx = nullptr;
 
     void SetUp() override {
-        std::string error;
-        HostConfig config;
-        config.contentDir = defaultContentDir();
-        host = GameHost::create(config, store.get(), error);
-        ASSERT_TRUE(host) << error;
-        store->setInt("currentLevel", 1);
-        ASSERT_EQ(host->scenes->loadNow(1), "");
+        ShippedContent::SetUp();
+        ASSERT_NO_FATAL_FAILURE(loadLevel(1));
         gm = host->world.findComponent<GameManager>();
         tx = host->world.findComponent<TransformObject>();
         ASSERT_NE(gm, nullptr);

@@ -1,26 +1,20 @@
 // A level flyer of the real gameplay scene brought down: it leaves the count at once, and its
 // wreck glides on along its heading, slowing, falls trailing smoke and explodes 6 s later.
-#include "app/GameHost.h"
 #include "enemies/DamageManager.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/World.h"
-#include "platform/store/Store.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-TEST(PlaneWreck, AKilledFlyerGlidesOnFallingAndSmokingThenExplodes) {
-    auto store = Store::openInMemory();
-    std::string error;
-    HostConfig config;
-    config.contentDir = defaultContentDir();
-    auto host = GameHost::create(config, store.get(), error);
-    ASSERT_TRUE(host) << error;
-    store->setInt("currentLevel", 5);
-    ASSERT_EQ(host->scenes->loadNow(1), "");
-    World& w = host->world;
+using PlaneWreck = testsupport::ShippedContent;
+
+TEST_F(PlaneWreck, AKilledFlyerGlidesOnFallingAndSmokingThenExplodes) {
+    ASSERT_NO_FATAL_FAILURE(loadLevel(5));
+    World& w = world();
     auto run = [&](float s) {
         for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) w.frame(1 / 60.f);
     };

@@ -1,12 +1,11 @@
 // Level 1 of the real gameplay scene played by keys, as a person would: walk, jump, fly,
 // change to the car, drive, take off as the flying car and come back as the robot.
-#include "app/GameHost.h"
 #include "platform/core/World.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/Store.h"
 #include "player/TransformObject.h"
 #include "progression/GameManager.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +14,14 @@
 namespace tf {
 namespace {
 
-class PlayLevelOne : public ::testing::Test {
+class PlayLevelOne : public testsupport::ShippedContent {
   protected:
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
     TransformObject* tx = nullptr;
 
     void SetUp() override {
-        std::string error;
-        HostConfig config;
-        config.contentDir = defaultContentDir();
-        host = GameHost::create(config, store.get(), error);
-        ASSERT_TRUE(host) << error;
-        store->setInt("currentLevel", 1);
+        ShippedContent::SetUp();
         store->setInt("myRobot", 1);
-        ASSERT_EQ(host->scenes->loadNow(1), "");
+        ASSERT_NO_FATAL_FAILURE(loadLevel(1));
         tx = host->world.findComponent<TransformObject>();
         ASSERT_NE(tx, nullptr);
         ASSERT_EQ(TransformObject::validate(*tx), "");

@@ -3,6 +3,7 @@
 // the scenes the game ships.
 #include "app/GameHost.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace tf::fetest {
+namespace tf::testsupport {
 
 class ShippedContent : public ::testing::Test {
   protected:
@@ -26,7 +27,16 @@ class ShippedContent : public ::testing::Test {
         ASSERT_TRUE(host) << error;
     }
     /// Loads the project's scene of that index (without running a frame).
-    void loadScene(int index) { ASSERT_EQ(host->scenes->loadNow(index), ""); }
+    void loadScene(int index) {
+        ASSERT_TRUE(host);
+        ASSERT_EQ(host->scenes->loadNow(index), "");
+    }
+    /// Loads the gameplay scene playing that level (without running a frame).
+    void loadLevel(int level) {
+        store->setInt("currentLevel", level);
+        loadScene(1);
+    }
+    World& world() { return host->world; }
 };
 
-} // namespace tf::fetest
+} // namespace tf::testsupport
