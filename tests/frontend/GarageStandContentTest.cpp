@@ -1,6 +1,6 @@
 // The shipped garage: its stand shows every robot of the gameplay scene, in garage order and
 // in that robot's own look, as shapes only (nothing on the stand walks, falls or reads input).
-#include "support/ShippedContent.h"
+#include "support/SceneHarness.h"
 
 #include "frontend/robotSelection.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -30,11 +30,14 @@ int componentsBelow(const Entity& e) {
     return n;
 }
 
-using GarageStandContent = testsupport::ShippedContent;
+class GarageStandContent : public testsupport::SceneHarness {
+  protected:
+    GarageStandContent() { step = 1.0f / 60; }
+};
 
 TEST_F(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutItsBody) {
     loadScene(0);
-    host->world.frame(1.0f / 60);
+    frame();
     Entity* panel = host->world.findByPath("Canvas/Garage");
     ASSERT_NE(panel, nullptr);
     auto* garage = panel->getComponent<robotSelection>();
@@ -54,7 +57,7 @@ TEST_F(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutIts
     }
 
     loadScene(1);
-    host->world.frame(1.0f / 60);
+    frame();
     auto* player = host->world.findComponent<TransformObject>();
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->Robots.size(), stand.size()) << "one stand model per playable robot";
