@@ -1,6 +1,6 @@
 // The shipped garage: its stand shows every robot of the gameplay scene, in garage order and
 // in that robot's own look, as shapes only (nothing on the stand walks, falls or reads input).
-#include "support/SceneHarness.h"
+#include "support/ShippedContent.h"
 
 #include "frontend/robotSelection.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -30,10 +30,7 @@ int componentsBelow(const Entity& e) {
     return n;
 }
 
-class GarageStandContent : public testsupport::SceneHarness {
-  protected:
-    GarageStandContent() { step = 1.0f / 60; }
-};
+using GarageStandContent = testsupport::ShippedContent;
 
 TEST_F(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutItsBody) {
     loadScene(0);

@@ -1,7 +1,7 @@
 // The shipped tutorial hints on a 1280 x 720 screen: the hints that can be on screen at the
 // same moment of a level never overlap (a highlight and its words), all stay on screen, and
 // their words never cover a button of the play screen.
-#include "support/SceneHarness.h"
+#include "support/ShippedContent.h"
 
 #include "frontend/PointerTutorial.h"
 #include "frontend/TutorialManager.h"
@@ -26,7 +26,7 @@ std::string show(const UiRect& r) {
            " x " + std::to_string(int(r.height));
 }
 
-using TutorialHintLayout = testsupport::SceneHarness;
+using TutorialHintLayout = testsupport::ShippedContent;
 
 TEST_F(TutorialHintLayout, HintsShownAtTheSameMomentNeverOverlapAndStayOnScreen) {
     loadScene(1);
