@@ -88,7 +88,7 @@ TEST_F(AdvertTapGuard, AnAdvertThatComesUpUnderAHeldPointerWaitsForItsRelease) {
     EXPECT_TRUE(ads->overlay().screens.empty()) << "not shown under the held pointer";
     EXPECT_EQ(interstitial->closeCountdown(), 3.f) << "its clock waits too";
     mouse({100, 100}, false);
-    EXPECT_EQ(clicksBehind, 1) << "the release is the game's";
+    EXPECT_EQ(clicksBehind, 0) << "the advert shows at the release, which clicks nothing behind it";
     ads->advance(0.1f);
     ASSERT_EQ(ads->overlay().screens.size(), 1u);
     EXPECT_NEAR(ads->fullScreenInView(), 0.1f, 1e-4f);

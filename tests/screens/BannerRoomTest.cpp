@@ -1,7 +1,7 @@
 // The banners never cover a button: in every panel of the menu and of a level, with the
 // banners that panel shows, at each supported screen shape, no button a player can press
 // meets a banner's rectangle.
-#include "support/ShippedContent.h"
+#include "ScreenHost.h"
 
 #include "platform/core/Entity.h"
 #include "platform/packages/ads/AdOverlayLayout.h"
@@ -22,19 +22,8 @@ std::string show(const UiRect& r) {
            " x " + std::to_string(int(r.height));
 }
 
-class BannerRoom : public testsupport::ShippedContent {
+class BannerRoom : public screentest::ScreenHost {
   protected:
-    void frame() { world().frame(1.0f / 60); }
-    Entity* find(const std::string& path) {
-        Entity* e = world().findByPath(path);
-        EXPECT_NE(e, nullptr) << path;
-        return e;
-    }
-    void click(const std::string& path) {
-        std::string why;
-        ASSERT_TRUE(UiSystem::click(world(), path, &why)) << path << ": " << why;
-        frame();
-    }
     /// Every button a player can press now (active, and the top widget at its centre) is clear
     /// of the banners, at every screen size.
     void expectClear(const std::string& what, bool rectangle) {

@@ -1,7 +1,7 @@
 // The menu tells the truth: a locked level says which level to win first, the keyboard's and
 // gamepad's focus stays in the open panel, the stand shows the chosen robot whenever the main
 // panel is up, and the out-of-cash panel says how much the robot needs.
-#include "support/ShippedContent.h"
+#include "ScreenHost.h"
 
 #include "frontend/LockedBadge.h"
 #include "platform/core/Entity.h"
@@ -13,26 +13,13 @@ namespace {
 
 const vec2 kScreen{1280, 720};
 
-class MenuTruths : public testsupport::ShippedContent {
+class MenuTruths : public screentest::ScreenHost {
   protected:
     void SetUp() override {
-        ShippedContent::SetUp();
+        ScreenHost::SetUp();
         store->setInt("levelComplete", 2);
         store->setInt("myRobot", 0);
         loadScene(0);
-        frame();
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) world().frame(1.0f / 60);
-    }
-    Entity* find(const std::string& path) {
-        Entity* e = world().findByPath(path);
-        EXPECT_NE(e, nullptr) << path;
-        return e;
-    }
-    void click(const std::string& path) {
-        std::string why;
-        EXPECT_TRUE(UiSystem::click(world(), path, &why)) << path << ": " << why;
         frame();
     }
     bool under(Entity* e, const std::string& panel) {

@@ -257,16 +257,14 @@ void DeviceRouter::mouse(World& world, const DeviceEvent& e, vec2 windowSize) {
 }
 
 void DeviceRouter::pointer(World& world, const DeviceEvent& e, vec2 windowSize) {
-    // A press is noted before it is routed, a release after: the release of a press on the
-    // game is the game's, even when an advert waited for it.
-    const bool press = e.type == DeviceEventType::MouseDown || e.type == DeviceEventType::TouchDown;
-    if (press && !e.fromTouch) notePointers(world, e);
+    // The ad networks hear of the pointer first: an advert that waited for a release shows at
+    // it, and the release then clicks nothing behind it.
+    if (!e.fromTouch) notePointers(world, e);
     if (e.type == DeviceEventType::TouchDown || e.type == DeviceEventType::TouchUp ||
         e.type == DeviceEventType::TouchMove)
         touch(world, e, windowSize);
     else
         mouse(world, e, windowSize);
-    if (!press && !e.fromTouch) notePointers(world, e);
 }
 
 void DeviceRouter::notePointers(World& world, const DeviceEvent& e) {
