@@ -56,7 +56,7 @@ TEST_F(Districts, EveryLevelPlaysInItsOwnDistrictWithEveryMarkerOnItsMesh) {
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_NO_FATAL_FAILURE(loadLevel(level));
-        world().frame(1.0f / 60.0f); // the level controller's set-up
+        frame(); // the level controller's set-up
         auto* gm = world().findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);
         const Levels& record = gm->levels[size_t(level - 1)];
