@@ -22,7 +22,7 @@ TF_COMPONENT(LookSettings, Component) {
 }
 
 void LookSettings::Refresh() {
-    sensitivity = 1;
+    sensitivity = kDefaultLookSensitivity;
     invert = false;
     northUp = false;
     if (Store* s = world().store()) {
@@ -30,7 +30,7 @@ void LookSettings::Refresh() {
             float v = *type == StoreType::Int ? float(s->getInt(kLookSensitivityKey))
                       : *type == StoreType::Float ? s->getFloat(kLookSensitivityKey) : 1.0f;
             // A damaged value falls back to the default rather than freezing or spinning the view.
-            sensitivity = std::isfinite(v) && v > 0 ? std::clamp(v, 0.05f, 10.0f) : 1.0f;
+            sensitivity = std::isfinite(v) && v > 0 ? std::clamp(v, 0.05f, 10.0f) : kDefaultLookSensitivity;
         }
         if (s->typeOf(kInvertLookKey) == StoreType::Int) invert = s->getInt(kInvertLookKey) != 0;
         northUp = s->typeOf(kMinimapNorthUpKey) == StoreType::Int && s->getInt(kMinimapNorthUpKey) != 0;

@@ -5,12 +5,9 @@
 // the pointer (relative mouse mode), so a long drag never stops at the screen's edge. Also
 // "minimapNorthUp" (int, 1 keeps the minimap's north up, 0 turns it with the player's heading).
 #include "platform/core/Reflection.h"
+#include "progression/PlayerSettingsKeys.h"
 
 namespace tf {
-
-inline constexpr const char* kLookSensitivityKey = "lookSensitivity";
-inline constexpr const char* kInvertLookKey = "invertLook";
-inline constexpr const char* kMinimapNorthUpKey = "minimapNorthUp";
 
 class LookSettings : public Component {
   public:
