@@ -208,6 +208,11 @@ void UiPainter::image(const UiDrawItem& item, bool widget, const TextureLookup& 
     } else if (item.sprite == "circle") {
         list()->AddCircleFilled(v2(centre), radius, col(c));
     } else if (combatShape(item, c)) {
+    } else if (item.sprite == "ring") {
+        // An outline that rings what lies under it (a control a hint points at), leaving it readable.
+        float round = std::min(16.0f, radius);
+        list()->AddRect(lo, hi, col({0, 0, 0, 1}, 0.35f * c.a), round, 0, 7);
+        list()->AddRect(lo, hi, col(c), round, 0, 4);
     } else {
         if (!item.sprite.empty() && item.sprite != "rounded" && unknownSprites_.insert(item.sprite).second)
             log::debug("ui: no sprite named '", item.sprite, "'; drawing a plain rectangle");
