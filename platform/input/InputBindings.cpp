@@ -180,7 +180,7 @@ InputBindings InputBindings::defaults() {
 
     b.buttons_.push_back({"Fire1", {Key::LeftCtrl}, {MouseButton::Left}});
     // The right mouse button looks round; the lock and the missiles have a key of their own.
-    b.buttons_.push_back({"Fire2", {Key::LeftAlt, Key::Q}, {}});
+    b.buttons_.push_back({"Fire2", {Key::Q, Key::LeftAlt}, {}});
     b.buttons_.push_back({"Fire3", {Key::LeftShift}, {MouseButton::Middle}});
     b.buttons_.push_back({"Jump", {Key::Space}, {}});
     b.buttons_.push_back({"Submit", {Key::Return}, {}});
