@@ -4,6 +4,7 @@
 #include "app/GameHost.h"
 #include "app/StateHash.h"
 #include "bot/Autoplay.h"
+#include "bot/PacedSeat.h"
 #include "app/Options.h"
 #include "app/StoreCommand.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace tf {
 namespace fs = std::filesystem;
@@ -45,13 +47,26 @@ AutoplayPlan autoplayPlan(const Options& o) {
     AutoplayPlan plan;
     plan.firstLevel = o.autoplayFirst;
     plan.lastLevel = o.autoplayLast;
+    plan.skill = o.botSkill == "perfect" ? BotSkill::perfect() : BotSkill::person();
+    plan.seed = o.seed;
     return plan;
 }
 
+/// The bot's seat in the game, through a person's hands unless its skill is perfect.
+struct BotSeatFor {
+    BotSeatWorld world;
+    std::optional<PacedSeat> paced;
+    BotSeatFor(GameHost& host, const AutoplayPlan& plan) : world(host.world, host.input) {
+        if (plan.skill.movesPerSecond > 0) paced.emplace(world, plan.skill.movesPerSecond);
+    }
+    BotSeat& seat() { return paced ? static_cast<BotSeat&>(*paced) : world; }
+};
+
 /// Lets the bot play the asked levels headless; returns the frames run.
 int64_t runAutoplay(GameHost& host, const Options& o, bool& botFailed) {
-    BotSeatWorld seat(host.world, host.input);
-    Autoplay bot(seat, autoplayPlan(o), std::cout);
+    AutoplayPlan plan = autoplayPlan(o);
+    BotSeatFor seat(host, plan);
+    Autoplay bot(seat.seat(), plan, std::cout);
     // Without a frame limit, an hour of game time at most: a stuck bot must still end.
     int64_t limit = o.frames >= 0 ? o.frames : static_cast<int64_t>(3600 / o.frameDt);
     int64_t ran = 0;
@@ -129,11 +144,12 @@ int runApp(int argc, char** argv) {
             p.screenshot = o.screenshot;
             p.dataDir = dir.path;
             // The bot plays in the window too, so a person can watch it.
-            std::unique_ptr<BotSeatWorld> seat;
+            std::unique_ptr<BotSeatFor> seat;
             std::unique_ptr<Autoplay> bot;
             if (o.autoplay) {
-                seat = std::make_unique<BotSeatWorld>(host->world, host->input);
-                bot = std::make_unique<Autoplay>(*seat, autoplayPlan(o), std::cout);
+                AutoplayPlan plan = autoplayPlan(o);
+                seat = std::make_unique<BotSeatFor>(*host, plan);
+                bot = std::make_unique<Autoplay>(seat->seat(), plan, std::cout);
                 p.afterFrame = [&] {
                     bot->step();
                     if (bot->finished()) host->world.app().quit();

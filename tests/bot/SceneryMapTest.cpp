@@ -49,5 +49,17 @@ TEST(SceneryMap, AGoalInsideSomethingIsApproachedAsNearAsTheWayAllows) {
     EXPECT_LT(glm::length(route.back() - vec2(0, 10)), 6);
 }
 
+TEST(SceneryMap, ASearchLeavesNothingBehindForTheNext) {
+    // The search keeps its memory from route to route: a route asked again, after others
+    // through other ground, is the same route.
+    SceneryMap map;
+    map.add({box({-10, 0, 4}, {10, 3, 5}), box({20, 0, -30}, {22, 3, 30})});
+    std::vector<vec2> first = map.route({0, 0}, {0, 10});
+    std::vector<vec2> other;
+    map.route({30, 0}, {10, 0}, other);
+    map.route({-5, 8}, {40, 40}, other);
+    EXPECT_EQ(map.route({0, 0}, {0, 10}), first);
+}
+
 } // namespace
 } // namespace tf
