@@ -6,6 +6,7 @@
 #include "bot/Autoplay.h"
 #include "bot/PacedSeat.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/StoreCommand.h"
 #include "platform/core/Log.h"
 #include "platform/core/Presentation.h"
@@ -99,7 +100,18 @@ int runApp(int argc, char** argv) {
     DataDirResult dir = resolveDataDir(o.dataDir ? std::optional<fs::path>(*o.dataDir) : std::nullopt);
     if (!dir.ok()) return fail(1, dir.error);
     log::setFile(dir.path / "triform.log", runHeader(o, dir.path));
-    std::unique_ptr<Store> store = Store::open(dir.path / "settings.db");
+    // A recording with its header replays alone: its options, and a store of its own holding
+    // the saved values it started from (the player's saves are not touched).
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty() && !o.storeCommand) {
+        InputScriptResult loaded = loadInputScript(o.inputScript);
+        if (!loaded.ok()) return fail(1, loaded.error);
+        if (loaded.script.replay.present)
+            if (std::string why = applyReplayHeader(loaded.script.replay, o); !why.empty()) return fail(2, why);
+        script = std::move(loaded.script);
+    }
+    std::unique_ptr<Store> store =
+        script && script->replay.present ? replayStore(script->replay) : Store::open(dir.path / "settings.db");
     store->setDurableKeys(durableKeys());
 
     if (o.storeCommand) {
@@ -119,16 +131,18 @@ int runApp(int argc, char** argv) {
     std::string error;
     std::unique_ptr<GameHost> host = GameHost::create(config, store.get(), error);
     if (!host) return fail(1, error);
-    if (!o.inputScript.empty()) {
-        InputScriptResult script = loadInputScript(o.inputScript);
-        if (!script.ok()) return fail(1, script.error);
-        host->input.setScript(std::move(script.script));
-    }
-    if (!o.recordInput.empty() && !host->input.startRecording(o.recordInput))
-        return fail(1, "cannot record input into " + o.recordInput);
-
     int first = sceneIndexOf(o.scene, *host->scenes);
     if (first < 0) return fail(1, "--scene: no scene named \"" + o.scene + "\"");
+    if (script) {
+        int recorded = replayScene(script->replay);
+        if (recorded >= 0 && first != recorded)
+            return fail(2, "--scene " + o.scene + " contradicts the recording's " + std::to_string(recorded));
+        host->input.setScript(std::move(*script));
+    }
+    if (!o.recordInput.empty() &&
+        !host->input.startRecording(o.recordInput,
+                                    replayHeaderLines(o, first, host->world.app().systemMemoryMb(), *store)))
+        return fail(1, "cannot record input into " + o.recordInput);
     // The scene manager has logged the reason (file, entity, component, field).
     if (!host->scenes->loadNow(first).empty()) return fail(1, "the first scene could not be loaded; exiting");
 
@@ -174,7 +188,7 @@ int runApp(int argc, char** argv) {
     }
     if (ran < 0 && o.autoplay) ran = runAutoplay(*host, o, botFailed);
     if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : kHeadlessFrames, o.frameDt);
-    host->input.stopRecording();
+    host->input.finishRecording(ran);
     std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
                 host->world.time().time(), host->scenes->active().name.c_str(),
                 host->world.app().quitRequested() ? "; quit requested" : "");

@@ -129,6 +129,9 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         out.exitCode = 2;
         return out;
     }
+    for (const char* name : {"--seed", "--frame-dt", "--scene", "--ads", "--device-memory-mb", "--content-dir",
+                             "--frames", "--autoplay"})
+        if (app.count(name) > 0) o.given.emplace_back(name);
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;

@@ -34,6 +34,7 @@ struct Options {
     int width = 1280, height = 720;
 
     std::vector<std::string> args; // the command line as given, for the log
+    std::vector<std::string> given; // the options given, by name ("--seed"), for replays
 
     // The store subcommand.
     bool storeCommand = false;
