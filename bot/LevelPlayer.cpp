@@ -164,7 +164,7 @@ bool LevelPlayer::nearest(const char* tag, vec3 me, Goal& out, Aim aim) const {
                         [&](const Sighting& p) { return p.tag == tag && lengthOf(flat(p.at - s.at)) < 6; }))
             continue;
         float d = lengthOf(flat(s.at - me));
-        if (d < best) best = d, out = {aim, s.at, tag}, found = true;
+        if (d < best) best = d, out = {aim, s.at, tag, s.heightKnown}, found = true;
     }
     return found;
 }
@@ -298,7 +298,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         start_ = me;
         map_.clear(flat(me)); // the map covers the district round the start
         // Places to look round: rings round the start, the inner one first.
-        for (float r : {35.0f, 70.0f, 100.0f})
+        for (float r : {35.0f, 70.0f, 100.0f, 130.0f, 160.0f})
             for (int i = 0; i < 8; ++i) {
                 float a = float(i) * float(M_PI) / 4;
                 explore_.push_back({start_.x + r * std::sin(a), start_.z + r * std::cos(a)});
@@ -361,12 +361,19 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     }
 }
 
-void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
+void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
     if (g.aim == Aim::None) {
         release();
         return;
     }
     float d = lengthOf(flat(g.at - me));
+    if (g.aim == Aim::Pickup && !g.heightKnown) {
+        // Only the minimap shows it: it lies up on the scenery there, as far as the bot has seen
+        // it, or somewhere out of sight above; close by, it goes up to look.
+        float top = map_.top(flat(g.at));
+        if (top > 1.0f) g.at.y = std::max(g.at.y, top + 0.6f);
+        else if (d < 6) g.at.y = me.y + 3.0f;
+    }
     float up = g.at.y - me.y;
     bool fight = g.aim == Aim::Robot && d < kPunchReach + 0.6f;
     if (fight != punching_) {

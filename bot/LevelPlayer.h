@@ -49,6 +49,7 @@ class LevelPlayer {
         Aim aim = Aim::None;
         vec3 at{0.0f};
         const char* tag = "";
+        bool heightKnown = true;
     };
     struct Sighting {
         std::string tag;
@@ -65,7 +66,7 @@ class LevelPlayer {
     bool nearest(const char* tag, vec3 me, Goal& out, Aim aim) const;
     Form formFor(const Goal& g) const;
     void changeForm(const PlayerView& v, Form now, Form want);
-    void walk(const PlayerView& v, const Goal& g, vec3 me);
+    void walk(const PlayerView& v, Goal g, vec3 me);
     void drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     vec2 waypoint(vec3 me, vec3 to);

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "bot/SceneryMap.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr float kStepHeight = 0.45f; // what the robot steps over
 constexpr float kHeadRoom = 2.8f;    // what it passes under
+constexpr float kFloorTop = 0.8f, kFloorWidth = 20; // m: a slab this low and wide is ground
 constexpr float kHalf = SceneryMap::kSize * SceneryMap::kCell * 0.5f;
 constexpr double kStill = 0.9; // s a solid must stand still to count as scenery
 
@@ -63,6 +65,8 @@ void SceneryMap::look(const std::vector<SeenSolid>& solids, double now) {
 
 void SceneryMap::add(const std::vector<SeenSolid>& solids) {
     for (const SeenSolid& s : solids) {
+        // A wide low slab is the floor of a district, walked on, not round.
+        if (std::getenv("FLOORFIX") && s.max.y < kFloorTop && s.max.x - s.min.x > kFloorWidth && s.max.z - s.min.z > kFloorWidth) continue;
         bool blocks = s.min.y < kHeadRoom && s.max.y > kStepHeight;
         float grow = blocks ? kClearance : kCell;
         int x0, z0, x1, z1;
@@ -87,7 +91,9 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
                 }
                 // Thin things (a mast) mark the cells they touch.
                 if (out <= kCell * 0.75f) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
-                if (blocks && out <= grow) blocked_[index(x, z)] = 1;
+                // 2 inside the shape, 1 in the clearance round it.
+                if (blocks && out <= grow)
+                    blocked_[index(x, z)] = std::max<uint8_t>(blocked_[index(x, z)], out <= 0 ? 2 : 1);
             }
     }
 }
@@ -186,8 +192,11 @@ void SceneryMap::route(vec2 from, vec2 to, std::vector<vec2>& out) {
                 int nx = x + dx, nz = z + dz;
                 if (nx < 0 || nz < 0 || nx >= kSize || nz >= kSize) continue;
                 int next = index(nx, nz);
-                if (blocked_[next] && next != goal) continue;
-                if (dx && dz && (blocked_[index(x + dx, z)] || blocked_[index(x, z + dz)])) continue;
+                // A mover that stands in the clearance round a wall may step out of it; beyond
+                // that the way keeps off what blocks it.
+                bool escaping = blocked_[at] == 1 && costOf(at) < kClearance + kCell;
+                if (escaping ? blocked_[next] == 2 : blocked_[next] && next != goal) continue;
+                if (!escaping && dx && dz && (blocked_[index(x + dx, z)] || blocked_[index(x, z + dz)])) continue;
                 float c = costOf(at) + (dx && dz ? 1.41421356f : 1.0f);
                 if (c < costOf(next)) {
                     reach(next, c, at);

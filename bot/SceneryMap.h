@@ -53,7 +53,7 @@ class SceneryMap {
     bool cellOf(vec2 p, int& x, int& z) const;
     vec2 centreOf(int x, int z) const;
     vec2 centre_{0.0f};
-    std::vector<uint8_t> blocked_; // inflated by kClearance
+    std::vector<uint8_t> blocked_; // 2 where a solid stands, 1 in the kClearance round it
     std::vector<float> top_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
     std::unordered_set<uint64_t> marked_;

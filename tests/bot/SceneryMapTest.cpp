@@ -61,5 +61,16 @@ TEST(SceneryMap, ASearchLeavesNothingBehindForTheNext) {
     EXPECT_EQ(map.route({0, 0}, {0, 10}), first);
 }
 
+TEST(SceneryMap, AMoverRightBesideAWallStillFindsTheWayRound) {
+    // Standing in the clearance round a long wall, with the goal beyond it: the route steps out
+    // of the clearance and goes round the wall's end, never through it.
+    SceneryMap map;
+    map.add({box({-20, 0, 4}, {20, 3, 6})});
+    std::vector<vec2> route = map.route({0, 3.2f}, {0, 12});
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.back(), vec2(0, 12));
+    for (vec2 p : route) EXPECT_FALSE(p.y > 4.0f && p.y < 6.0f && std::abs(p.x) < 20) << p.x << " " << p.y;
+}
+
 } // namespace
 } // namespace tf

@@ -84,6 +84,7 @@ struct Eyes {
     vec3 eye{0.0f};
     float range = 0;
     PhysicsSystem* physics = nullptr;
+    bool frustumOnly = false;
     vec4 planes[6]; // of the view's frustum, pointing inwards (not normalised)
 
     void setView(const mat4& vp) {
@@ -125,6 +126,7 @@ struct Eyes {
 
     /// Whether some of the box is on screen, nearer than the fog's end and not hidden.
     bool see(const Entity& thing, vec3 lo, vec3 hi) const {
+        if (frustumOnly) return inView(viewProjection, thing.transform().position());
         // Its middle, its top, and its left and right edges as the eye sees them.
         vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
         vec3 across = glm::cross(c - eye, vec3(0, 1, 0));
@@ -177,11 +179,12 @@ bool PlayerView::shows(std::string_view part) const {
     return false;
 }
 
-PlayerView observePlayerView(World& world, vec2 screenSize) {
+PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
     PlayerView view;
     view.frame = world.time().frameCount();
     view.screenSize = screenSize;
     Eyes eyes{world};
+    eyes.frustumOnly = rule == SightRule::Frustum;
     if (const Camera* camera = mainCamera(world)) {
         view.hasCamera = true;
         const Transform& t = camera->entity().transform();
@@ -191,7 +194,8 @@ PlayerView observePlayerView(World& world, vec2 screenSize) {
         eyes.setView(camera->projection(screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f) *
                      camera->view());
         eyes.eye = t.position();
-        eyes.range = view.sightRange = sightRange(world, *camera);
+        view.sightRange = sightRange(world, *camera);
+        eyes.range = eyes.frustumOnly ? std::numeric_limits<float>::max() : view.sightRange;
         eyes.physics = world.system<PhysicsSystem>();
     }
     std::unordered_map<uint64_t, size_t> index; // entity -> its place in `things`
@@ -214,9 +218,9 @@ PlayerView observePlayerView(World& world, vec2 screenSize) {
             }
             // A map is flat: it shows where a thing is, not how high.
             vec3 at = e->transform().position();
-            at.y = view.mapCentre->y;
+            if (!eyes.frustumOnly) at.y = view.mapCentre->y;
             index[e->id().packed()] = view.things.size();
-            view.things.push_back({e->tag(), at, e->transform().forward(), false, true, false});
+            view.things.push_back({e->tag(), at, e->transform().forward(), false, true, eyes.frustumOnly});
         }
     }
     view.screen = UiSystem::collectDrawList(world, screenSize);

@@ -67,10 +67,19 @@ struct PlayerView {
     bool shows(std::string_view part) const;
 };
 
-/// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels): a
-/// thing is on screen when part of it is in the main camera's view, nearer than the fog's end
-/// and not hidden behind scenery (lines of sight to a few points of its shapes' box).
-PlayerView observePlayerView(World& world, vec2 screenSize);
+/// What counts as seen on screen.
+enum class SightRule {
+    /// As a person sees it: part of the thing is in the main camera's view, nearer than the
+    /// fog's end and not hidden behind scenery (lines of sight to a few points of its shapes'
+    /// box); the minimap shows places without height.
+    Person,
+    /// Everything drawn whose origin lies in the camera's view, fog and walls or not, and the
+    /// minimap's places with their height.
+    Frustum,
+};
+
+/// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels).
+PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule = SightRule::Person);
 
 /// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
 /// centre): every visible shape that is not part of a tagged thing (the player, the enemies,

@@ -95,6 +95,9 @@ TEST_F(PlayerViewTest, AThingIsSeenOnlyInTheOpenAndNearerThanTheFogsEnd) {
         PlayerView v = observePlayerView(world(), {1280, 720});
         EXPECT_EQ(seen(v, "Enemy"), c.seen ? 1 : 0) << c.where;
         EXPECT_FLOAT_EQ(v.sightRange, 60) << c.where;
+        // The frustum alone sees whatever lies ahead, walls and fog or not.
+        bool ahead = c.at.z > 0;
+        EXPECT_EQ(seen(observePlayerView(world(), {1280, 720}, SightRule::Frustum), "Enemy"), ahead ? 1 : 0) << c.where;
     }
 }
 
