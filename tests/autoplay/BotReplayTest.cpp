@@ -45,6 +45,7 @@ TEST(BotReplay, ARecordingReplaysAloneAndRefusesOptionsThatContradictIt) {
         {"--headless", "--autoplay", "--autoplay-level", "2", "--frame-dt", "0.02", "--seed", "7", "--state-hash",
          "--data-dir", data, "--record-input", recording});
     ASSERT_EQ(played.code, 0) << played.out;
+    EXPECT_NE(played.out.find("autoplay summary: skill: person\n"), std::string::npos) << played.out;
     std::string hash = played.after("state hash ", 16);
     ASSERT_EQ(hash.size(), 16u);
 
