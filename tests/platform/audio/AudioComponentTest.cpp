@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -307,8 +308,8 @@ TEST(AudioWithoutSystem, ComponentsKeepTheirStateAndDoNothingElse) {
 }
 
 TEST(AudioSystemClips, LoadingSkipsBadClipsAndUnreadableFiles) {
-    auto dir = std::filesystem::temp_directory_path() / "triform_audio_components";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir tmp{"triform-audio-components"};
+    const std::filesystem::path& dir = tmp.path;
     std::ofstream(dir / "clips.json") << R"({
         "good": {"layers": [{"type": "tone", "frequency": 440, "duration": 0.1}]},
         "bad": {"layers": [{"type": "tone", "wave": "sqare", "frequency": 440, "duration": 0.1}]}
@@ -323,7 +324,6 @@ TEST(AudioSystemClips, LoadingSkipsBadClipsAndUnreadableFiles) {
 
     EXPECT_EQ(audio.loadClips(dir / "absent.json"), 0);
     EXPECT_EQ(log.countAtLeast(LogLevel::Error), 2);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
