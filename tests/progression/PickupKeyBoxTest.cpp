@@ -7,6 +7,7 @@
 #include "platform/packages/minimap/MapMarker.h"
 #include "platform/store/Store.h"
 #include "support/SceneHarness.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,13 @@ namespace {
 
 constexpr float kStep = 1 / 60.f;
 
-class PickupKeyBoxTest : public ::testing::Test {
+class PickupKeyBoxTest : public ::testing::Test, public testsupport::WorldTimeline {
   protected:
-    World world;
     std::unique_ptr<Store> store = Store::openInMemory();
     Entity* effect = nullptr;
 
     void SetUp() override {
+        step = kStep;
         world.setStore(store.get());
         effect = world.createHeldRoot("Sparkle", true);
         effect->setTag("Effect");
@@ -59,10 +60,6 @@ class PickupKeyBoxTest : public ::testing::Test {
         world.deliverContact(p->entity(), c, false);
     }
 
-    void runFor(float seconds) {
-        for (float t = 0; t < seconds; t += kStep)
-            world.frame(kStep);
-    }
     int effects() const { return int(world.findAllWithTag("Effect").size()); }
 };
 

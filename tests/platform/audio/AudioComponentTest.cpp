@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "support/TempDir.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,16 @@ AudioClip silence(const char* name, float seconds, int rate = 1000) {
     return c;
 }
 
-class AudioComponentTest : public testing::Test {
+class AudioComponentTest : public testing::Test, public testsupport::WorldTimeline {
   protected:
+    /// Frames of a step exact in binary, so clip ends fall on known frames.
+    AudioComponentTest() { step = 0.125f; }
     void SetUp() override {
         auto system = std::make_unique<AudioSystem>(false);
         audio = system.get();
         world.addSystem(std::move(system));
         audio->engine().addClip(silence("one", 1.0f));
         audio->engine().addClip(silence("blip", 0.25f));
-    }
-    /// Frames of a step exact in binary, so clip ends fall on known frames.
-    void frames(int n, float step = 0.125f) {
-        for (int i = 0; i < n; ++i)
-            world.frame(step);
     }
     AudioSource* source(const char* name, const char* clip, Entity* parent = nullptr) {
         Entity* e = world.createEntity(name, parent);
@@ -51,7 +49,6 @@ class AudioComponentTest : public testing::Test {
     }
     float gain(const AudioSource* s) const { return audio->engine().effectiveGain(s->voice()); }
 
-    World world;
     AudioSystem* audio = nullptr;
 };
 
