@@ -1,7 +1,7 @@
 #include "enemies/EnemySoldier.h"
 
-#include "enemies/CombatLog.h"
-#include "enemies/Motion.h"
+#include "rules/CombatLog.h"
+#include "rules/HitLayer.h"
 #include "enemies/Patrol.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"

@@ -1,7 +1,7 @@
 #include "enemies/VehicleHits.h"
 
-#include "enemies/CombatLog.h"
-#include "enemies/Motion.h"
+#include "rules/CombatLog.h"
+#include "rules/HitLayer.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"

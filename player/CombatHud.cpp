@@ -1,6 +1,6 @@
 #include "player/CombatHud.h"
 
-#include "enemies/CombatLog.h"
+#include "rules/CombatLog.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Entity.h"

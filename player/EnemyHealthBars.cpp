@@ -1,6 +1,6 @@
 #include "player/EnemyHealthBars.h"
 
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "enemies/Plane.h"
 #include "enemies/Tank.h"
 #include "platform/core/Entity.h"

@@ -5,7 +5,7 @@
 // the pointer (relative mouse mode), so a long drag never stops at the screen's edge. Also
 // "minimapNorthUp" (int, 1 keeps the minimap's north up, 0 turns it with the player's heading).
 #include "platform/core/Reflection.h"
-#include "progression/PlayerSettingsKeys.h"
+#include "rules/PlayerSettingsKeys.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Level 1 of the shipped gameplay scene, past its briefing, with helpers to set a fight up:
 // the player's robot under the test's hands (its input component off) and the enemies placed.
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "platform/core/World.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/character/ThirdPersonInput.h"

@@ -1,6 +1,6 @@
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 
-#include "enemies/CombatLog.h"
+#include "rules/CombatLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"

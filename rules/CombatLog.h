@@ -48,8 +48,4 @@ class CombatLog : public Component {
     EntityId lastKilled_; // one death reported once, whichever way it came
 };
 
-/// Whether the tag is one of the player's forms ("Player", "PlayerCar", "PlayerCarFly",
-/// "PlayerFlyCar").
-bool isPlayerTag(const std::string& tag);
-
 } // namespace tf

@@ -1,6 +1,6 @@
-#include "enemies/Hit_Box.h"
+#include "rules/Hit_Box.h"
 
-#include "enemies/CombatLog.h"
+#include "rules/CombatLog.h"
 #include "platform/core/World.h"
 
 namespace tf {

@@ -1,16 +1,13 @@
-#include "enemies/CombatLog.h"
+#include "rules/CombatLog.h"
 
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
+#include "rules/PlayerTags.h"
 
 namespace tf {
 
 TF_COMPONENT(CombatLog, Component) {
     t.field("keep", &CombatLog::keep);
-}
-
-bool isPlayerTag(const std::string& tag) {
-    return tag == "Player" || tag == "PlayerCar" || tag == "PlayerCarFly" || tag == "PlayerFlyCar";
 }
 
 namespace {
@@ -35,7 +32,8 @@ CombatNote noteFor(World& world, const Entity& struck, vec3 point) {
     n.tag = whole.tag();
     n.name = whole.name();
     n.point = point;
-    n.player = isPlayerTag(n.tag);
+    // The flying car's body carries its camera's tag as well.
+    n.player = isPlayer(whole) || n.tag == "PlayerFlyCar";
     return n;
 }
 
