@@ -31,6 +31,7 @@ TF_COMPONENT(ThirdPersonCamera, Component) {
         .field("recenterSpeed", &C::recenterSpeed)
         .field("focus", &C::focus)
         .field("focusRate", &C::focusRate)
+        .field("focusSide", &C::focusSide)
         .op("SnapBehind", &C::SnapBehind);
 }
 
@@ -87,9 +88,9 @@ void ThirdPersonCamera::follow(Entity& t, float dt, bool looked) {
     const vec3 moved = at - lastTargetAt_;
     lastTargetAt_ = at;
     if (Entity* f = focus.get(); f && f->activeInHierarchy()) {
-        // Both in frame: look from behind the target over it towards the focus.
+        // Both in frame: look from behind the target, a little to one side, towards the focus.
         vec3 to = f->transform().position() - at;
-        if (to.x * to.x + to.z * to.z > 1e-4f) yaw = turnTowards(yaw, headingOf(to), focusRate * dt);
+        if (to.x * to.x + to.z * to.z > 1e-4f) yaw = turnTowards(yaw, headingOf(to) + focusSide, focusRate * dt);
         movingFor_ = 0;
         return;
     }

@@ -43,6 +43,7 @@ class ThirdPersonCamera : public Component {
     float recenterSpeed = 0.8f;     // m/s of target movement that counts as moving
     EntityRef focus;                // kept in frame with the target while set
     float focusRate = 8;            // rate per second it turns towards the focus
+    float focusSide = 16;           // degrees off the line to the focus, so the target does not hide it
 
     /// Distance from the pivot this frame (after any pull-in).
     float currentDistance() const { return current_; }
