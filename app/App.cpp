@@ -89,7 +89,7 @@ int runApp(int argc, char** argv) {
 
     if (o.storeCommand) {
         auto& a = o.storeArgs;
-        if (a[0] == "list") return storeList(*store, std::cout);
+        if (a[0] == "list") return storeList(*store, std::cout, std::cerr);
         if (a[0] == "get") return storeGet(*store, a[1], std::cout, std::cerr);
         return storeSet(*store, a[1], a[2], a[3], std::cout, std::cerr);
     }

@@ -111,6 +111,13 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
     set->add_option("TYPE", type, "int, float or text")->required()->check(CLI::IsMember({"int", "float", "text"}));
     set->add_option("VALUE", value, "The value")->required();
 
+    // An option that takes a value needs one: `--scene ""` is a slip, not the default scene.
+    for (CLI::Option* option : app.get_options())
+        if (!option->get_positional() && option->get_items_expected_min() > 0)
+            option->check(CLI::Validator(
+                [](std::string& v) { return v.empty() ? std::string("expected a value, got the empty text") : std::string(); },
+                ""));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -121,7 +121,7 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     if (fs::exists(controllers)) {
         AnimatorControllerLoad load = loadAnimatorControllers(controllers);
         if (!load) {
-            error = load.error;
+            error = "animator controllers not loaded: " + load.error;
             return nullptr;
         }
         anim->setControllers(std::move(*load.library));

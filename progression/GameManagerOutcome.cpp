@@ -66,7 +66,6 @@ void GameManager::hideControlPanels() {
 void GameManager::GameComplete() {
     Store* store = world().store();
     if (Text* score = scoreLevel.get()) score->text = "500";
-    payCash(store, kWinCash);
 
     hideControlPanels();
     setActive(MapCircle, false);
@@ -75,10 +74,14 @@ void GameManager::GameComplete() {
 
     int b = store ? store->getInt("levelComplete") : 0;
     currentLevel += 1; // now the next level's number
+    // The pay and the next level's unlock are one save: a crash between them must not pay
+    // without unlocking, nor unlock without paying.
+    std::vector<StoreWrite> saved{{kCashKey, addCash(store ? store->getInt(kCashKey) : 0, kWinCash)}};
     if (currentLevel > b) {
-        if (store) store->setInt("levelComplete", currentLevel);
+        saved.push_back({"levelComplete", currentLevel});
         log::info("If Condition \nCurrent Level ", currentLevel, "Level COmplete ", b);
     }
+    if (store && !store->setMany(saved)) log::error("GameManager: the win of level ", currentLevel - 1, " could not be saved");
     log::info("out of if Condition \nCurrent Level ", currentLevel, "Level COmplete ", b);
 
     setActive(PauseButton, false);

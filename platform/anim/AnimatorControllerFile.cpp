@@ -337,7 +337,6 @@ AnimatorControllerLoad loadAnimatorControllers(const std::filesystem::path& path
         out.error = f.error;
     else
         out = parseAnimatorControllers(*f.value, path.string());
-    if (!out) log::error("animator controllers not loaded: ", out.error);
     return out;
 }
 
