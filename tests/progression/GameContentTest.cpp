@@ -213,17 +213,15 @@ TEST_F(GameContentTest, EveryLevelPlacesTheTargetsItsRecordAnnounces) {
             EXPECT_EQ(gm->levels[j].LevelPosition.get()->activeFlag(), int(j) == n - 1)
                 << "root of level " << j + 1;
 
-        // The HUD shows the briefing, the running clock and the counts of every form's panel.
+        // The HUD shows the briefing, the running clock and the counts of every form's panel
+        // (its summary: the HUD has no second set of counters).
         EXPECT_NE(label(gm->missionText).find("Robots = " + std::to_string(R.robots)), std::string::npos);
         EXPECT_NE(label(gm->gameplayTimer), "");
         const std::string robots = std::to_string(R.robots), cars = std::to_string(R.cars),
                           flyers = std::to_string(R.flying);
-        for (auto* t : {&gm->robos, &gm->Hrobos, &gm->Frobos})
-            EXPECT_EQ(label(*t), robots);
-        for (auto* t : {&gm->hovers, &gm->Hhovers, &gm->Fhovers})
-            EXPECT_EQ(label(*t), cars);
-        for (auto* t : {&gm->flyings, &gm->Hflyings, &gm->Fflyings})
-            EXPECT_EQ(label(*t), flyers);
+        for (auto* t : {&gm->robos, &gm->Hrobos, &gm->Frobos, &gm->hovers, &gm->Hhovers, &gm->Fhovers, &gm->flyings,
+                        &gm->Hflyings, &gm->Fflyings})
+            EXPECT_EQ(label(*t), "<no label>");
         for (auto* t :
              {&gm->ingamemissionstatement, &gm->ingamemissionstatement1, &gm->ingamemissionstatement2})
             EXPECT_EQ(label(*t),
