@@ -3,6 +3,8 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 
+#include <cstdio>
+
 namespace tf {
 
 TF_COMPONENT(Camera, Component) {
@@ -15,7 +17,15 @@ TF_COMPONENT(Camera, Component) {
         .field("clearFlags", &Camera::clearFlags)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("viewport", &Camera::viewport)
-        .field("targetTexture", &Camera::targetTexture);
+        .field("targetTexture", &Camera::targetTexture)
+        .check(&Camera::validate);
+}
+
+std::string Camera::validate(const Camera& camera) {
+    if (camera.fieldOfView > 0 && camera.fieldOfView < 180) return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(camera.fieldOfView));
+    return std::string("fieldOfView is ") + buf + ": it must be more than 0 and less than 180 degrees";
 }
 
 TF_COMPONENT(Light, Component) {

@@ -24,6 +24,8 @@ public:
 
     /// Projection for a given aspect ratio (width / height).
     mat4 projection(float aspect) const;
+    /// The content check: a field of view between 0 and 180 degrees, both excluded.
+    static std::string validate(const Camera& camera);
     mat4 view() const;
 };
 
