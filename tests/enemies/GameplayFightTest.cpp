@@ -9,19 +9,19 @@
 #include "player/MyMissile.h"
 #include "player/carFire.h"
 #include "progression/GameManager.h"
-#include "support/SceneHarness.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-class GameplayFightTest : public testsupport::SceneHarness {
+class GameplayFightTest : public testsupport::ShippedContent {
   protected:
     GameManager* gm = nullptr;
 
     void SetUp() override {
-        step = 1 / 60.f;
+        ShippedContent::SetUp();
         ASSERT_NO_FATAL_FAILURE(loadLevel(1));
         gm = host->world.findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);

@@ -12,7 +12,7 @@
 #include "player/TransformObject.h"
 #include "player/carFire.h"
 #include "progression/GameManager.h"
-#include "support/SceneHarness.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@
 namespace tf {
 namespace {
 
-class LevelOneFistFight : public testsupport::SceneHarness {
+class LevelOneFistFight : public testsupport::ShippedContent {
   protected:
     GameManager* gm = nullptr;
     TransformObject* tx = nullptr;
 
     void SetUp() override {
-        step = 1 / 60.f;
+        ShippedContent::SetUp();
         ASSERT_NO_FATAL_FAILURE(loadLevel(1));
         gm = host->world.findComponent<GameManager>();
         tx = host->world.findComponent<TransformObject>();

@@ -3,17 +3,14 @@
 #include "enemies/DamageManager.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/World.h"
-#include "support/SceneHarness.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-class PlaneWreck : public testsupport::SceneHarness {
-  protected:
-    PlaneWreck() { step = 1 / 60.f; }
-};
+using PlaneWreck = testsupport::ShippedContent;
 
 TEST_F(PlaneWreck, AKilledFlyerGlidesOnFallingAndSmokingThenExplodes) {
     ASSERT_NO_FATAL_FAILURE(loadLevel(5));

@@ -7,7 +7,7 @@
 #include "platform/ui/UiSystem.h"
 #include "player/TransformObject.h"
 #include "progression/GameManager.h"
-#include "support/SceneHarness.h"
+#include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@
 namespace tf {
 namespace {
 
-class PlayLevelOne : public testsupport::SceneHarness {
+class PlayLevelOne : public testsupport::ShippedContent {
   protected:
     TransformObject* tx = nullptr;
 
     void SetUp() override {
-        step = 1.0f / 60.0f;
+        ShippedContent::SetUp();
         store->setInt("myRobot", 1);
         ASSERT_NO_FATAL_FAILURE(loadLevel(1));
         tx = host->world.findComponent<TransformObject>();

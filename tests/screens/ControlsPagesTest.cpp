@@ -1,7 +1,7 @@
 // The three controls pages of the shipped game (F1 in play, the pause panel's, the settings'):
 // one table in a player's words, every action of the game in it, and each page covering the
 // panel that opened it so that no title shows through its list.
-#include "support/ShippedContent.h"
+#include "ScreenHost.h"
 
 #include "platform/core/Entity.h"
 #include "platform/input/ControlBindings.h"
@@ -67,21 +67,8 @@ TEST(ControlWords, BindingsReadAsAPlayerSaysThem) {
     EXPECT_EQ(touchWords(fly), "Fly button");
 }
 
-class ControlsPages : public testsupport::ShippedContent {
+class ControlsPages : public screentest::ScreenHost {
   protected:
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) world().frame(1.0f / 60);
-    }
-    Entity* find(const std::string& path) {
-        Entity* e = world().findByPath(path);
-        EXPECT_NE(e, nullptr) << path;
-        return e;
-    }
-    void click(const std::string& path) {
-        std::string why;
-        ASSERT_TRUE(UiSystem::click(world(), path, &why)) << path << ": " << why;
-        frame();
-    }
     UiRect rectOf(const std::string& path) { return UiSystem::screenRect(*find(path), kScreen); }
 
     /// The page at `page` is shown, lists every control in a player's words, and hides the

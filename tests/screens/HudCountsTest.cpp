@@ -25,7 +25,7 @@ bool holdsACount(const std::string& s) {
 
 TEST_F(HudCounts, EachFormPanelShowsTheSummaryAndNoSecondCopy) {
     loadLevel(3);
-    for (int i = 0; i < 10; ++i) world().frame(1.0f / 60);
+    frames(10);
     auto* gm = world().findComponent<GameManager>();
     ASSERT_NE(gm, nullptr);
     const Ref<Text>* summaries[] = {&gm->ingamemissionstatement, &gm->ingamemissionstatement1,

@@ -17,7 +17,7 @@ TEST_F(RangeWayBack, HomeButtonAndEscapeLoadTheHomeSceneFromEitherRange) {
             SCOPED_TRACE(std::string(range) + (escape ? ", Escape" : ", Home button"));
             const int index = host->scenes->project().sceneByName(range);
             loadScene(index);
-            world().frame(1.0f / 60);
+            frame();
             ASSERT_EQ(host->scenes->activeIndex(), index);
             world().time().setTimeScale(0.2f); // slow motion on
             if (escape) {
@@ -26,9 +26,9 @@ TEST_F(RangeWayBack, HomeButtonAndEscapeLoadTheHomeSceneFromEitherRange) {
                 std::string why;
                 ASSERT_TRUE(UiSystem::click(world(), "HUD/Home", &why)) << why;
             }
-            world().frame(1.0f / 60);
+            frame();
             if (escape) world().input()->keyEvent(Key::Escape, false);
-            world().frame(1.0f / 60);
+            frame();
             EXPECT_EQ(host->scenes->activeIndex(), 0);
             EXPECT_FLOAT_EQ(world().time().timeScale(), 1.f);
         }

@@ -5,12 +5,12 @@
 //
 //   load(snippet)          a scene written in a few lines of JSON, on a fresh host
 //   loadLevel(2)           or the shipped gameplay scene playing a level
-//   runFor(3.4f)           3.4 s of frames at the fixed `step`
+//   runFor(3.4f)           3.4 s of frames at the fixed `step` (Timeline.h)
 //   press(Key::Space)      or key(..., down), or script("time 1.5 key a down ...")
 //   find("Hero"), comp<T>("Hero"), log.count("..."), store->getInt("Cash")
 //
 // The host is built on the shipped content (its project settings, templates, clips and
-// animator controllers) unless the test writes a content folder of its own (content()).
+// animator controllers) unless the test writes a content folder of its own (makeHostOn).
 #include "app/GameHost.h"
 #include "platform/core/ContentFile.h"
 #include "platform/core/Log.h"
@@ -18,14 +18,12 @@
 #include "platform/input/InputScript.h"
 #include "platform/store/Store.h"
 #include "support/TempDir.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,12 +33,11 @@
 
 namespace tf::testsupport {
 
-class SceneHarness : public ::testing::Test {
+class SceneHarness : public ::testing::Test, public Timeline {
   protected:
     LogCapture log;                                       // every line logged while the test runs
     std::unique_ptr<Store> store = Store::openInMemory(); // the player's saved data
     std::unique_ptr<GameHost> host;
-    float step = 0.02f; // the frame step: one physics step per frame unless a test sets another
 
     ~SceneHarness() override { host.reset(); } // before the store and the log it writes to
 
@@ -108,27 +105,8 @@ class SceneHarness : public ::testing::Test {
         loadScene(1);
     }
 
-    // --- time and input -------------------------------------------------------------------
+    // --- input (time: Timeline.h) ----------------------------------------------------------
 
-    /// Runs n frames of `step`, as the game's loop does (it stops early when the game quits).
-    void frames(int n = 1) { host->run(n, step); }
-    void frame() { frames(1); }
-    /// The frames it takes `seconds` to pass at `step` (a stated time ends on a frame).
-    int framesIn(double seconds) const { return std::max(0, int(std::ceil(seconds / step - 1e-3))); }
-    /// Runs until `seconds` have passed, calling `everyFrame` after each frame.
-    void runFor(double seconds, const std::function<void()>& everyFrame = {}) {
-        const int n = framesIn(seconds);
-        for (int i = 0; i < n; ++i) {
-            frames(1);
-            if (everyFrame) everyFrame();
-        }
-    }
-    /// Runs frames until `done` holds, for at most `seconds`; returns whether it holds.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        const int n = framesIn(seconds);
-        for (int i = 0; i < n && !done(); ++i) frames(1);
-        return done();
-    }
     /// The key goes down (or up) in the next frame.
     void key(Key k, bool down) { host->input.keyEvent(k, down); }
     /// The key is down for one frame, then up.
@@ -167,6 +145,10 @@ class SceneHarness : public ::testing::Test {
         if (!c) throw std::runtime_error("no such component on " + path);
         return *c;
     }
+
+  protected:
+    /// Frames as the game's loop runs them (it stops early when the game quits).
+    void advance(int n, float dt) override { host->run(n, dt); }
 
   private:
     std::optional<TempDir> dir_;
