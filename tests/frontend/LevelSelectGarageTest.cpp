@@ -135,7 +135,7 @@ TEST_F(LevelSelectTest, BuyingNeedsMoreCashThanThePriceAndWritesTheRecord) {
 TEST_F(LevelSelectTest, APurchaseTheDiskRefusesTakesNoCashAndUnlocksNothing) {
     for (const char* refused : {"Cash", "PlayerData"}) {
         SCOPED_TRACE(refused);
-        const auto file = dir.path / (std::string(refused) + ".db");
+        const auto file = folder() / (std::string(refused) + ".db");
         store = Store::open(file);
         store->setInt("Cash", 1500);
         testsupport::refuseWritesOf(file, refused);

@@ -61,7 +61,7 @@ TEST_F(OutcomeTest, AWinTheDiskRefusesPartOfNeitherPaysNorUnlocks) {
     for (const char* refused : {"Cash", "levelComplete"}) {
         SCOPED_TRACE(refused);
         log.clear();
-        const auto file = dir.path / (std::string(refused) + ".db");
+        const auto file = folder() / (std::string(refused) + ".db");
         store = Store::open(file);
         store->setInt("Cash", 1200);
         store->setInt("levelComplete", 3);
