@@ -31,6 +31,7 @@
 //   time 2.0 key a up
 //   frame 30 axis Hori 0.5
 #include "platform/input/InputEvent.h"
+#include "platform/input/ReplayHeader.h"
 
 #include <glm/glm.hpp>
 
@@ -57,6 +58,7 @@ struct ScriptedInputEvent {
 struct InputScript {
     std::string sourceName;
     std::vector<ScriptedInputEvent> events; // in line order
+    ReplayHeader replay;                    // a recording's header (ReplayHeader.h)
 };
 
 struct InputScriptResult {
