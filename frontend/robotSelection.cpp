@@ -7,7 +7,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "progression/BinaryFormatterExtensions.h"
-#include "progression/Cash.h"
+#include "rules/Cash.h"
 
 namespace tf {
 
@@ -77,7 +77,7 @@ void robotSelection::start() {
     }
     currentRobo = 0;
     Store* store = world().store();
-    Cash = store ? store->getInt("Cash") : 0;
+    Cash = readCash(store);
     loadRecord();
     SpawnRobo(0);
     RobotLockUpdate();
@@ -86,8 +86,8 @@ void robotSelection::start() {
 
 void robotSelection::loadRecord() {
     Store* store = world().store();
-    if (!store || !store->hasKey("PlayerData")) return; // the authored locks; the first purchase writes it
-    std::string stored = store->getString("PlayerData");
+    if (!store || !store->hasKey(keys::PlayerData.name)) return; // the authored locks; the first purchase writes it
+    std::string stored = readKey(store, keys::PlayerData);
     auto decoded = BinaryFormatterExtensions::DeserializeFromString({}, stored);
     if (!decoded.ok()) {
         // The stored text is left as it is; the authored locks apply until a purchase.
@@ -103,7 +103,7 @@ void robotSelection::loadRecord() {
         for (size_t i = record.size(); i < locks.size(); ++i) record.push_back(locks[i]);
     }
     locks = record;
-    store->setString("PlayerData", BinaryFormatterExtensions::SerializeToString({}, locks));
+    writeKey(store, keys::PlayerData, BinaryFormatterExtensions::SerializeToString({}, locks));
 }
 
 void robotSelection::SpawnRobo(int a) {
@@ -122,7 +122,7 @@ void robotSelection::RobotLockUpdate() {
 
 void robotSelection::update() {
     Store* store = world().store();
-    Cash = store ? store->getInt("Cash") : 0;
+    Cash = readCash(store);
     if (currentRobo >= 0 && currentRobo < int(robotPrices.size())) setLabel(priceText, robotPrices[currentRobo]);
     setLabel(cashText, Cash);
     setActive(buy, locked(currentRobo));
@@ -141,8 +141,8 @@ void robotSelection::PurchaseRobot() {
         std::vector<bool> owned = locks;
         owned[currentRobo] = false;
         if (Store* store = world().store();
-            store && !store->setMany({{kCashKey, cash},
-                                      {"PlayerData", BinaryFormatterExtensions::SerializeToString({}, owned)}})) {
+            store && !store->setMany({{keys::Cash.name, cash},
+                                      {keys::PlayerData.name, BinaryFormatterExtensions::SerializeToString({}, owned)}})) {
             log::error("robotSelection: robot ", currentRobo, " was not bought: the purchase could not be saved");
             return;
         }
@@ -161,7 +161,7 @@ void robotSelection::SelectRobot() {
         log::info("robotSelection: robot ", currentRobo, " is locked; buy it before choosing it");
         return;
     }
-    if (Store* store = world().store()) store->setInt("myRobot", currentRobo);
+    if (Store* store = world().store()) writeKey(store, keys::myRobot, currentRobo);
     if (class getNames* levels = getNames.get()) levels->LevelUnlockButtonsAwake();
 }
 

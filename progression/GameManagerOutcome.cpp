@@ -10,9 +10,10 @@
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
-#include "progression/Cash.h"
+#include "rules/Cash.h"
 #include "progression/GameManager.h"
 #include "progression/SoundManager.h"
+#include "rules/SavedKeys.h"
 
 namespace tf {
 
@@ -72,13 +73,13 @@ void GameManager::GameComplete() {
     setActive(_levelComplete, true);
     if (robotFormActive()) setActive(HealthBar, false);
 
-    int b = store ? store->getInt("levelComplete") : 0;
+    int b = readKey(store, keys::levelComplete);
     currentLevel += 1; // now the next level's number
     // The pay and the next level's unlock are one save: a crash between them must not pay
     // without unlocking, nor unlock without paying.
-    std::vector<StoreWrite> saved{{kCashKey, addCash(store ? store->getInt(kCashKey) : 0, kWinCash)}};
+    std::vector<StoreWrite> saved{{keys::Cash.name, addCash(readKey(store, keys::Cash), kWinCash)}};
     if (currentLevel > b) {
-        saved.push_back({"levelComplete", currentLevel});
+        saved.push_back({keys::levelComplete.name, currentLevel});
         log::info("If Condition \nCurrent Level ", currentLevel, "Level COmplete ", b);
     }
     if (store && !store->setMany(saved)) log::error("GameManager: the win of level ", currentLevel - 1, " could not be saved");
@@ -202,7 +203,7 @@ void GameManager::onPauseRestart() {
 
 void GameManager::onNext() {
     // After the last level this is one past the last record; the set-up plays the last one.
-    if (Store* store = world().store()) store->setInt("currentLevel", currentLevel);
+    if (Store* store = world().store()) writeKey(store, keys::currentLevel, currentLevel);
     leaveTo(kLevelScene, false, false);
 }
 

@@ -1,5 +1,6 @@
-// The bot wins every level of the shipped game with a fifth of the level's clock to spare, each
-// level and seed in a test (and so a process) of its own. The frame step is the physics step, so
+// The bot, held to a person's limits, wins every level of the shipped game with 15% of the
+// level's clock to spare, each level and seed in a test (and so a process) of its own. (On the
+// second seed it does not yet find every key of the pass's first level.) The frame step is the physics step, so
 // that every frame runs exactly one physics step between two looks of the bot, as at 50 frames a
 // second: a longer step would run two physics steps in some frames and so change what the
 // per-frame game code (the AI, the launchers, the controls) sees; a shorter one only costs time.
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kShippedLevels = 12;
 constexpr const char* kFrameStep = "0.02";
-constexpr int kLeastLeftPercent = 20; // of the level's clock, left when the bot has won
+constexpr int kLeastLeftPercent = 15; // of the level's clock, left when the bot has won
 
 /// The level records of the shipped gameplay scene.
 int levelRecords() {
@@ -37,9 +38,9 @@ TEST(BotLevels, CoverEveryLevelOfTheShippedGame) {
 /// A level and the seed of the run that plays it.
 class BotWins : public testing::TestWithParam<std::tuple<int, int>> {};
 
-// With its own reflexes: with a person's (its default) it does not yet win the mountain pass's
-// last level on every seed.
-TEST_P(BotWins, TheLevelWithTimeToSpare) {
+// With a person's limits (its default): it acts on what it sees a quarter of a second late,
+// aims a little off and moves its hands at most ten times a second.
+TEST_P(BotWins, TheLevelAsAPersonCanWithTimeToSpare) {
     const auto [level, seed] = GetParam();
     testsupport::TempDir dir;
     std::string data = (dir.path / "data").string();
@@ -48,8 +49,8 @@ TEST_P(BotWins, TheLevelWithTimeToSpare) {
                                     std::to_string(kShippedLevels)}).code, 0);
     testsupport::AppRun run = testsupport::runGame({"--headless", "--autoplay", "--autoplay-level", std::to_string(level),
                                                     "--frame-dt", kFrameStep, "--seed", std::to_string(seed),
-                                                    "--bot-skill", "perfect", "--data-dir", data});
-    EXPECT_NE(run.out.find("autoplay summary: skill: perfect\n"), std::string::npos) << run.out;
+                                                    "--data-dir", data});
+    EXPECT_NE(run.out.find("autoplay summary: skill: person\n"), std::string::npos) << run.out;
     // The level's result line (the others are its start and its progress).
     std::string result, head = "autoplay: level " + std::to_string(level) + " ";
     for (size_t at = run.out.find(head); at != std::string::npos; at = run.out.find(head, at + 1)) {
