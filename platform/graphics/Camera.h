@@ -27,7 +27,15 @@ public:
     /// The content check: a field of view between 0 and 180 degrees, both excluded.
     static std::string validate(const Camera& camera);
     mat4 view() const;
+    /// Where a world point shows on this camera's part of the screen: x and y from 0 to 1 from
+    /// the top-left corner, z the distance ahead of the camera (0 or less: behind it). Points
+    /// off screen give values outside 0..1.
+    vec3 viewportPoint(vec3 world, float aspect) const;
 };
+
+class World;
+/// The camera that draws the main view: enabled, drawing to the screen, the highest depth.
+Camera* mainViewCamera(World& world);
 
 /// The directional light of the scene (the first enabled one is used).
 class Light : public Component {
