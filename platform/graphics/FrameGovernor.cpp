@@ -42,7 +42,7 @@ bool FrameGovernor::canTake(const QualityInForce& from, QualityInForce& to) cons
         to.scalePercent = int(std::max(float(kScaleStepPercent), float(kSmallestScalePercent) / q.renderScale));
         return true;
     }
-    if (!from.antiAliasingOff && q.antiAliasing > 0) return to.antiAliasingOff = true;
+    if (!from.antiAliasingOff && q.antiAliasing > 0 && antiAliasingDrawn_) return to.antiAliasingOff = true;
     if (!from.shadowsOff && q.shadowMapSize > 0) return to.shadowsOff = true;
     if (from.level + 1 >= int(table_.size())) return false;
     // The next level, with what has been taken off kept off; its own scale when smaller.

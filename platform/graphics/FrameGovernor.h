@@ -36,6 +36,10 @@ class FrameGovernor {
     /// player has pinned a quality. Returns true when it changed the quality.
     bool frame(const FrameTimes& times, double now, AppServices& app, bool pinned);
 
+    /// Whether the renderer smooths edges when a level asks for it (a software rasterizer
+    /// does not): without, there is no anti-aliasing to take off.
+    void setAntiAliasingDrawn(bool drawn) { antiAliasingDrawn_ = drawn; }
+
     /// The quality in force: the level and what has been taken off it.
     const QualityInForce& quality() const { return state_; }
     /// The level's settings with the cuts applied.
@@ -51,6 +55,7 @@ class FrameGovernor {
     int ceiling_ = -1; // the level it started from; -1 before it has looked
     double lastChange_ = 0;
     double lastClimb_ = -1e30, climbAllowedFrom_ = 0, climbWait_ = 20;
+    bool antiAliasingDrawn_ = true;
 };
 
 } // namespace tf

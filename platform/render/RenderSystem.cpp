@@ -282,6 +282,7 @@ const std::vector<QualitySettings>& RenderSystem::qualityTable(World& world) {
 void RenderSystem::applyQuality(World& world) {
     const QualitySettings& q = quality(world);
     frame_.shadowMapSize = q.shadowMapSize;
+    frame_.shadowFilter = q.shadowFilter;
     frame_.sun.shadows = frame_.sun.shadows && q.shadowMapSize > 0 && !cutShadows_;
     frame_.sun.shadowDistance = q.shadowDistance;
     frame_.renderScale = q.renderScale * cutScale_;

@@ -41,6 +41,9 @@ class Renderer {
     /// context cannot run them; render() then does nothing.
     bool init();
     bool ready() const;
+    /// Whether edges are smoothed when a frame asks for anti-aliasing (not on a driver that
+    /// rasterizes in software, where it would cost about as much as the rest of the picture).
+    bool smoothsEdges() const;
 
     /// Draws the frame. `width` x `height` is the screen's size in pixels (the drawable size).
     void render(const RenderFrame& frame, int width, int height);

@@ -14,9 +14,16 @@ namespace tf {
 namespace {
 
 std::vector<QualitySettings> table() {
-    QualitySettings rich{"Rich", 2048, 80, 1.0f, 2000, 4};
-    QualitySettings lean{"Lean", 1024, 40, 0.8f, 1000, 0};
-    QualitySettings bare{"Bare", 0, 1, 0.5f, 200, 0};
+    auto level = [](const char* name, int shadowMapSize, float renderScale, int antiAliasing) {
+        QualitySettings q;
+        q.name = name;
+        q.shadowMapSize = shadowMapSize;
+        q.renderScale = renderScale;
+        q.antiAliasing = antiAliasing;
+        return q;
+    };
+    QualitySettings rich = level("Rich", 2048, 1.0f, 4), lean = level("Lean", 1024, 0.8f, 0),
+                    bare = level("Bare", 0, 0.5f, 0);
     return {rich, lean, bare};
 }
 
