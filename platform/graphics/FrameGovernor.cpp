@@ -42,7 +42,8 @@ bool FrameGovernor::canTake(const QualityInForce& from, QualityInForce& to) cons
         to.scalePercent = int(std::max(float(kScaleStepPercent), float(kSmallestScalePercent) / q.renderScale));
         return true;
     }
-    if (!from.antiAliasingOff && q.antiAliasing > 0 && antiAliasingDrawn_) return to.antiAliasingOff = true;
+    // A picture drawn below the window's size is not smoothed anyway (see Renderer.h).
+    if (!from.antiAliasingOff && q.antiAliasing > 0 && windowPercent >= 99.5f) return to.antiAliasingOff = true;
     if (!from.shadowsOff && q.shadowMapSize > 0) return to.shadowsOff = true;
     if (from.level + 1 >= int(table_.size())) return false;
     // The next level, with what has been taken off kept off; its own scale when smaller.
@@ -50,8 +51,6 @@ bool FrameGovernor::canTake(const QualityInForce& from, QualityInForce& to) cons
     const QualitySettings& next = qualityAt(table_, to.level);
     const float wanted = std::min(windowPercent, next.renderScale * 100.f);
     to.scalePercent = std::clamp(int(std::lround(wanted / next.renderScale)), 1, 100);
-    to.antiAliasingOff = from.antiAliasingOff || next.antiAliasing == 0;
-    to.shadowsOff = from.shadowsOff || next.shadowMapSize == 0;
     return true;
 }
 

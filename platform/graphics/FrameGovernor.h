@@ -4,7 +4,8 @@
 //
 // Each frame it is told how long the frame took. When the median frame of the last 2 s is
 // slower than 1/30 s it takes one step down: first a smaller render scale (three quarters
-// of the level's, not below half the window), then no anti-aliasing, then no shadows, then
+// of the level's, not below half the window), then no anti-aliasing (when the picture is still
+// drawn at the window's size: a smaller one is not smoothed anyway), then no shadows, then
 // the next level of the table, keeping what it took off; when the median is comfortably
 // faster (below 60% of 1/30 s) it takes a step back up, never above the level it started
 // from. It changes at most once every 3 s, and logs each change once. A step up that has to
@@ -36,10 +37,6 @@ class FrameGovernor {
     /// player has pinned a quality. Returns true when it changed the quality.
     bool frame(const FrameTimes& times, double now, AppServices& app, bool pinned);
 
-    /// Whether the renderer smooths edges when a level asks for it (a software rasterizer
-    /// does not): without, there is no anti-aliasing to take off.
-    void setAntiAliasingDrawn(bool drawn) { antiAliasingDrawn_ = drawn; }
-
     /// The quality in force: the level and what has been taken off it.
     const QualityInForce& quality() const { return state_; }
     /// The level's settings with the cuts applied.
@@ -55,7 +52,6 @@ class FrameGovernor {
     int ceiling_ = -1; // the level it started from; -1 before it has looked
     double lastChange_ = 0;
     double lastClimb_ = -1e30, climbAllowedFrom_ = 0, climbWait_ = 20;
-    bool antiAliasingDrawn_ = true;
 };
 
 } // namespace tf

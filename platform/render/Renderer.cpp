@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <string>
 
 namespace tf {
 namespace {
@@ -33,21 +32,11 @@ glm::ivec4 pixelRect(const RenderCamera& camera, int w, int h) {
     return {x, h - top - height, width, height};
 }
 
-// Anti-aliasing pays where the picture is drawn at the window's own size (a scaled picture is
-// softened by its stretch anyway) by a GPU (a driver that rasterizes in software pays for
-// every sample as for a pixel). Past 4 samples the edges hardly improve for the cost.
-int smoothingSamples(const RenderFrame& frame, bool softwareRasterizer) {
-    if (frame.renderScale < 0.999f || softwareRasterizer) return 0;
+// Anti-aliasing pays where the picture is drawn at the window's own size: a scaled picture is
+// softened by its stretch anyway. Past 4 samples the edges hardly improve for the cost.
+int smoothingSamples(const RenderFrame& frame) {
+    if (frame.renderScale < 0.999f) return 0;
     return std::min(frame.antiAliasing, 4);
-}
-
-bool rasterizesInSoftware() {
-    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!r) return false;
-    const std::string name(r);
-    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
-        if (name.find(soft) != std::string::npos) return true;
-    return false;
 }
 
 } // namespace
@@ -69,7 +58,6 @@ struct Renderer::Gpu {
     std::set<RenderTargetId> warnedTargets;
     std::vector<float> particleData;
     std::vector<std::pair<float, std::uint32_t>> particleOrder;
-    bool softwareRasterizer = false;
 
     ~Gpu() {
         if (!glDeleteBuffers) return; // GL was never loaded: nothing was made
@@ -233,10 +221,6 @@ bool Renderer::init() {
     }
     if (GLenum err = glGetError(); err != GL_NO_ERROR)
         log::warning("render: GL reported error 0x", std::hex, err, " while setting up");
-    g.softwareRasterizer = rasterizesInSoftware();
-    if (g.softwareRasterizer)
-        log::info("render: the GL driver rasterizes in software; anti-aliasing stays off, as it would cost "
-                  "about as much as the rest of the picture");
     g.ready = true;
     return true;
 }
@@ -244,9 +228,7 @@ bool Renderer::init() {
 bool Renderer::ready() const {
     return gpu_->ready;
 }
-bool Renderer::smoothsEdges() const {
-    return !gpu_->softwareRasterizer;
-}
+
 const RenderStats& Renderer::stats() const {
     return gpu_->stats;
 }
@@ -264,8 +246,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     // The screen's cameras draw into the scene target when the quality level scales the picture
     // or smooths its edges; it is stretched over the window once they are done.
     const glm::ivec2 window(width, height);
-    const bool offscreen =
-        g.sceneTarget.prepare(window, frame.renderScale, smoothingSamples(frame, g.softwareRasterizer));
+    const bool offscreen = g.sceneTarget.prepare(window, frame.renderScale, smoothingSamples(frame));
     const glm::ivec2 screen = offscreen ? g.sceneTarget.size() : window;
     const GLuint screenFbo = offscreen ? g.sceneTarget.framebuffer() : 0;
     g.stats.sceneWidth = screen.x;

@@ -9,7 +9,6 @@
 #include "platform/input/Input.h"
 #include "platform/packages/devices/DeviceRouter.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
@@ -109,7 +108,6 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
     bool shotTaken = false;
     // Frame times are judged by the wall clock; a picture run's fixed step keeps its looks.
     FrameGovernor governor(render->qualityTable(world));
-    if (render->renderer()) governor.setAntiAliasingDrawn(render->renderer()->smoothsEdges());
     bool pinned = false;
     double pinnedAskedAt = -1e30;
 

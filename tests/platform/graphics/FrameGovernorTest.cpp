@@ -51,9 +51,8 @@ TEST(FrameGovernor, StepsDownOnceEveryThreeSecondsWhileFramesAreSlowKeepingWhatI
     LogCapture log;
     Timeline r;
     r.play(50, 20);
-    const std::vector<std::string> expected = {
-        "Rich at 75% scale", "Rich at 75% scale, no anti-aliasing", "Rich at 75% scale, no anti-aliasing, no shadows",
-        "Lean at 94% scale, no anti-aliasing, no shadows", "Bare, no anti-aliasing, no shadows"};
+    const std::vector<std::string> expected = {"Rich at 75% scale", "Rich at 75% scale, no shadows",
+                                               "Lean at 94% scale, no shadows", "Bare, no shadows"};
     ASSERT_EQ(r.changes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(r.changes[i].second, expected[i]);
@@ -62,7 +61,7 @@ TEST(FrameGovernor, StepsDownOnceEveryThreeSecondsWhileFramesAreSlowKeepingWhatI
         EXPECT_LT(since, 3.2) << expected[i];
     }
     EXPECT_EQ(r.app.qualityLevel(), 2);
-    EXPECT_EQ(log.count("quality: "), 5);
+    EXPECT_EQ(log.count("quality: "), 4);
     EXPECT_TRUE(log.contains("the median frame of the last 2 s took 50.0 ms; down to Rich at 75% scale"));
     // The cuts reach the settings the renderer draws with.
     QualitySettings s = r.governor.settings();
