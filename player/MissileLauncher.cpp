@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "player/LockReticle.h"
 #include "progression/GameManager.h"
 
 namespace tf {
@@ -45,7 +46,11 @@ void MissileLauncher::update() {
 void MissileLauncher::ShootOnButton() { launchIfLocked(); }
 
 void MissileLauncher::launchIfLocked() {
-    if (!targetLocked) return;
+    if (!targetLocked) {
+        // The press is seen and heard even when it launches nothing.
+        LockReticle::noLock(world(), fireTime < kReadyBelow ? "NO LOCK" : "RELOADING");
+        return;
+    }
     FireMissile();
     launched();
 }

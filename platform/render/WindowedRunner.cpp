@@ -110,6 +110,7 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
         ++result.frames;
         if (options.afterFrame) options.afterFrame();
 
+        window->setRelativePointer(world.app().pointerCaptured());
         if (shotNow) saveScreen(*window, screenshotPath(options.dataDir).string());
         bool lastFrame =
             (options.frames >= 0 && result.frames >= options.frames) || world.app().quitRequested();
@@ -130,6 +131,7 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
     // The renderer's GL objects go while the window's context still lives; the world may
     // run on headless afterwards.
     world.setRendering(false);
+    window->setRelativePointer(false);
     render->detach();
     if (ownRouter) ownRouter->detach();
     return result;

@@ -1,6 +1,5 @@
-// The bot, held to a person's limits, wins every level of the shipped game with 15% of the
-// level's clock to spare, each level and seed in a test (and so a process) of its own. (On the
-// second seed it does not yet find every key of the pass's first level.) The frame step is the physics step, so
+// The bot, held to a person's limits, wins every level of the shipped game on three seeds with
+// 15% of the level's clock to spare, each level and seed in a test (and so a process) of its own. The frame step is the physics step, so
 // that every frame runs exactly one physics step between two looks of the bot, as at 50 frames a
 // second: a longer step would run two physics steps in some frames and so change what the
 // per-frame game code (the AI, the launchers, the controls) sees; a shorter one only costs time.
@@ -65,7 +64,7 @@ TEST_P(BotWins, TheLevelAsAPersonCanWithTimeToSpare) {
     EXPECT_EQ(run.code, 0) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Combine(testing::Range(1, kShippedLevels + 1), testing::Values(1)),
+INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Combine(testing::Range(1, kShippedLevels + 1), testing::Values(1, 2, 3)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& i) {
                              return "Level" + std::to_string(std::get<0>(i.param)) + "Seed" +
                                     std::to_string(std::get<1>(i.param));
