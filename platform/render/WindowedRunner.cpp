@@ -1,9 +1,11 @@
 // The windowed front end: a window, the renderer and the input devices around the world's
 // frame loop. Registered as the windowed runner at start-up; the application falls back to
 // a headless run when no window can be opened.
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Presentation.h"
 #include "platform/core/World.h"
+#include "platform/graphics/FrameGovernor.h"
 #include "platform/input/Input.h"
 #include "platform/packages/devices/DeviceRouter.h"
 #include "platform/render/RenderSystem.h"
@@ -41,6 +43,20 @@ fs::path screenshotPath(const fs::path& dataDir) {
 bool saveScreen(Window& window, const std::string& path) {
     glm::ivec2 px = window.drawableSize();
     return writePng(path, captureFramebuffer(px.x, px.y));
+}
+
+/// The last frame's time into the run's frame times, and the governor's look at them.
+void governFrame(World& world, const PresentationOptions& options, FrameGovernor& governor, RenderSystem& render,
+                 double seconds, double now, bool& pinned, double& pinnedAskedAt, bool fixedStep) {
+    if (options.frameTimes) options.frameTimes->add(seconds, now, governor.quality());
+    if (fixedStep || !options.frameTimes) return;
+    if (now - pinnedAskedAt >= 1.0) {
+        pinned = options.qualityPinned && options.qualityPinned();
+        pinnedAskedAt = now;
+    }
+    governor.frame(*options.frameTimes, now, world.app(), pinned);
+    const QualityInForce& q = governor.quality();
+    render.setQualityCuts(q.scalePercent, q.antiAliasingOff, q.shadowsOff);
 }
 
 PresentationResult runWindowed(World& world, const PresentationOptions& options) {
@@ -87,8 +103,13 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
     // A picture run steps at a fixed rate, so the same command gives the same picture.
     bool fixedStep = !options.screenshot.empty();
     auto last = std::chrono::steady_clock::now();
+    const auto began = last;
     bool quit = false;
     bool shotTaken = false;
+    // Frame times are judged by the wall clock; a picture run's fixed step keeps its looks.
+    FrameGovernor governor(render->qualityTable(world));
+    bool pinned = false;
+    double pinnedAskedAt = -1e30;
 
     while (!quit && (options.frames < 0 || result.frames < options.frames)) {
         bool shotNow = false;
@@ -105,6 +126,9 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
         auto now = std::chrono::steady_clock::now();
         float step = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (result.frames > 0) governFrame(world, options, governor, *render, step,
+                                           std::chrono::duration<double>(now - began).count(), pinned,
+                                           pinnedAskedAt, fixedStep);
         step = fixedStep ? kScreenshotStep : std::clamp(step, 0.0f, kMaxStep);
         world.frame(step);
         ++result.frames;
