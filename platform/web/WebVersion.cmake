@@ -1,0 +1,12 @@
+# Writes version.txt: a hash of the built game and page, which names the service worker's cache.
+file(GLOB files ${OUT}/*)
+list(FILTER files EXCLUDE REGEX ".*/version\\.txt$")
+list(SORT files)
+set(all "")
+foreach(f ${files})
+  file(SHA256 ${f} h)
+  string(APPEND all "${h}")
+endforeach()
+string(SHA256 version "${all}")
+string(SUBSTRING ${version} 0 16 version)
+file(WRITE ${OUT}/version.txt "${version}\n")
