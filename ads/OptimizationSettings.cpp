@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/store/Store.h"
+#include "progression/PlayerSettingsKeys.h"
 
 namespace tf {
 
@@ -11,6 +13,10 @@ TF_COMPONENT(OptimizationSettings, Component) {
 
 void OptimizationSettings::start() {
     memory = world().app().systemMemoryMb();
+    // A level the player chose in the settings stands instead of the device's memory.
+    const Store* store = world().store();
+    const int pinned = store && store->hasKey(kGraphicsQualityKey) ? store->getInt(kGraphicsQualityKey) : kGraphicsQualityAuto;
+    if (pinned != kGraphicsQualityAuto && world().app().setQualityLevel(pinned, true)) return;
     if (memory < 1536) {
         world().app().setQualityLevel(5, true);
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // Picks the graphics quality once from the device's memory when the scene starts: below
 // 1536 MB quality index 5, from 1536 MB up index 0 with the authored camera's view distance
-// cut to 100 units. The indices refer to the project's ordered quality table.
+// cut to 100 units. The indices refer to the project's ordered quality table. A level the
+// player pinned in the settings ("graphicsQuality", PlayerSettingsKeys.h) is used instead.
 #include "platform/core/Reflection.h"
 #include "platform/graphics/Camera.h"
 

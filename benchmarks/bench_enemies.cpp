@@ -75,10 +75,12 @@ const GameplayMesh& gameplay() {
         nav.sceneBuilt(world, scene);
         m.settings = nav.settings();
         m.key = nav.mesh().inputHash();
+        // The town's registry: its district is where the mesh's first level is played.
         for (tf::EntityId id : build.roots)
-            if (tf::Entity* list = world.get(id); list && list->name() == "Patrol Waypoints")
-                for (int i = 0; i < list->transform().childCount(); ++i)
-                    m.waypoints.push_back(list->transform().child(i)->transform().position());
+            if (tf::Entity* town = world.get(id); town && town->name() == "Town District")
+                if (tf::Entity* list = town->transform().find("Patrol Waypoints"))
+                    for (int i = 0; i < list->transform().childCount(); ++i)
+                        m.waypoints.push_back(list->transform().child(i)->transform().position());
         if (m.waypoints.empty()) tf::log::error("bench_enemies: the gameplay scene has no patrol waypoints");
         if (!m.key) tf::log::error("bench_enemies: the gameplay scene has no navigation mesh");
         return m;

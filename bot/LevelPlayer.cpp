@@ -261,6 +261,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     if (!started_) {
         started_ = true;
         start_ = me;
+        map_.clear(flat(me)); // the map covers the district round the start
         // Places to look round: rings round the start, the inner one first.
         for (float r : {35.0f, 70.0f, 100.0f})
             for (int i = 0; i < 8; ++i) {

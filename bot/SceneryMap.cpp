@@ -28,7 +28,8 @@ SceneryMap::SceneryMap() {
     clear();
 }
 
-void SceneryMap::clear() {
+void SceneryMap::clear(vec2 centre) {
+    centre_ = centre;
     blocked_.assign(size_t(kSize) * kSize, 0);
     top_.assign(size_t(kSize) * kSize, 0.0f);
     firstSeen_.clear();
@@ -36,13 +37,13 @@ void SceneryMap::clear() {
 }
 
 bool SceneryMap::cellOf(vec2 p, int& x, int& z) const {
-    x = int(std::floor((p.x + kHalf) / kCell));
-    z = int(std::floor((p.y + kHalf) / kCell));
+    x = int(std::floor((p.x - centre_.x + kHalf) / kCell));
+    z = int(std::floor((p.y - centre_.y + kHalf) / kCell));
     return x >= 0 && z >= 0 && x < kSize && z < kSize;
 }
 
 vec2 SceneryMap::centreOf(int x, int z) const {
-    return {(float(x) + 0.5f) * kCell - kHalf, (float(z) + 0.5f) * kCell - kHalf};
+    return {(float(x) + 0.5f) * kCell - kHalf + centre_.x, (float(z) + 0.5f) * kCell - kHalf + centre_.y};
 }
 
 void SceneryMap::look(const std::vector<SeenSolid>& solids, double now) {

@@ -15,11 +15,13 @@ namespace tf {
 class SceneryMap {
   public:
     static constexpr float kCell = 1.0f;     // metres per cell
-    static constexpr int kSize = 360;        // cells along x and z, centred on the world origin
+    static constexpr int kSize = 360;        // cells along x and z, centred on where it was cleared
     static constexpr float kClearance = 1.4f; // how far the way keeps off what blocks it
 
     SceneryMap();
-    void clear();
+    /// Forgets everything seen; the map then covers the square round `centre` (a level's
+    /// start: each district of the world fits in one map).
+    void clear(vec2 centre = vec2(0.0f));
     /// Marks what these solids block (only what stands on the ground blocks the way) and
     /// how tall they stand.
     void add(const std::vector<SeenSolid>& solids);
@@ -44,6 +46,7 @@ class SceneryMap {
     int index(int x, int z) const { return z * kSize + x; }
     bool cellOf(vec2 p, int& x, int& z) const;
     vec2 centreOf(int x, int z) const;
+    vec2 centre_{0.0f};
     std::vector<uint8_t> blocked_; // inflated by kClearance
     std::vector<float> top_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place

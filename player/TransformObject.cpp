@@ -168,16 +168,18 @@ void TransformObject::start() {
     FlyingObjects[0] = FlyObjects[size_t(currentRobo)];
 
     Entity* robot = robotBody();
-    if (robot) robot->setActive(true);
     GameManager* gm = gameManager.get();
     if (gm && !gm->levels.empty()) {
         // A stored level past the records plays the nearest one, as the level controller does.
         int index = std::clamp(currentLevel, 1, int(gm->levels.size())) - 1;
         if (Entity* start = gm->levels[size_t(index)].playerPosition.get(); start && robot) {
+            // Put there while still hidden, so that its body comes into play at the start
+            // instead of being swept there from where the robot waited (across the world).
             robot->transform().setPosition(start->transform().position());
             robot->transform().setRotation(start->transform().rotation());
         }
     }
+    if (robot) robot->setActive(true);
     if (RobotObjects.size() > 2) setActive(RobotObjects[2], false);
     setTarget(robot);
     callLater("MissionPanelOff", 5);

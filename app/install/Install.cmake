@@ -4,6 +4,12 @@
 # folder it was built from.
 include(GNUInstallDirs)
 install(TARGETS triform RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Sanitizer builds keep the game in a shared library beside it.
+get_target_property(app_kind app TYPE)
+if(app_kind STREQUAL "SHARED_LIBRARY")
+  install(TARGETS app LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(triform PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/triform/content)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/nav/ DESTINATION ${CMAKE_INSTALL_DATADIR}/triform/nav OPTIONAL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/triform.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,5 +1,7 @@
 #include "platform/input/ControlBindings.h"
 
+#include "platform/input/ControlWords.h"
+
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -13,26 +15,12 @@ void tf::StructFields<tf::NamedInput>::describe(tf::StructBuilder<tf::NamedInput
 namespace tf {
 namespace {
 
-std::string lowerCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::optional<Key> keyOf(std::string_view name) {
-    // "Alpha7": the digit key above the letters.
-    if (name.size() == 6 && lowerCase(name.substr(0, 5)) == "alpha" && std::isdigit(static_cast<unsigned char>(name[5])))
-        return static_cast<Key>(static_cast<int>(Key::Num0) + (name[5] - '0'));
-    return parseKey(name);
-}
-
 // `wentDown`: the press of this frame, else the held state.
 bool read(const NamedInput& in, const Input& input, bool wentDown) {
     if (!in.keyboard.empty()) {
         if (input.bindings().findButton(in.keyboard)) {
             if (wentDown ? input.getButtonDown(in.keyboard) : input.getButton(in.keyboard)) return true;
-        } else if (auto k = keyOf(in.keyboard)) {
+        } else if (auto k = keyOfBinding(in.keyboard)) {
             if (wentDown ? input.getKeyDown(*k) : input.getKey(*k)) return true;
         }
     }
@@ -81,7 +69,8 @@ std::string ControlBindings::parse(const Json& controls, std::vector<ControlEntr
                 c.display = f->get<bool>();
                 continue;
             }
-            std::string* slot = k == "label"      ? &c.label
+            std::string* slot = k == "label"        ? &c.label
+                                : k == "touchLabel" ? &c.touchLabel
                                 : k == "keyboard" ? &c.input.keyboard
                                 : k == "gamepad"  ? &c.input.gamepad
                                 : k == "touch"    ? &c.input.touch

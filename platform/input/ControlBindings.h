@@ -5,7 +5,8 @@
 // gives each a label for the help overlay:
 //
 //   "controls": {
-//     "jumpInput": {"label": "Jump", "keyboard": "space", "gamepad": "a", "touch": "Jump"},
+//     "jumpInput": {"label": "Jump", "keyboard": "space", "gamepad": "a", "touch": "Jump",
+//                   "touchLabel": "JUMP button"},
 //     "move":      {"label": "Move", "keyboard": "W A S D", "gamepad": "left stick",
 //                   "touch": "joystick", "display": true}   // listed only, not an input
 //   }
@@ -13,7 +14,8 @@
 // keyboard: a key name of Key.h ("9", "space"), "AlphaN" for the digit N, or a virtual
 // button of the input bindings ("Fire1"); gamepad: a controller button ("a", "X",
 // "rightshoulder"; case ignored), read from the "pad <button>" feed; touch: the on-screen
-// button's name, read from its feed. Any of the three may be empty.
+// button's name, read from its feed. Any of the three may be empty. touchLabel is what the
+// controls pages call the on-screen control (the feed's name means nothing to a player).
 #include "platform/core/Codec.h"
 
 #include <optional>
@@ -38,6 +40,7 @@ struct NamedInput {
 struct ControlEntry {
     std::string name;  // the key in "controls"
     std::string label; // what the help overlay calls it
+    std::string touchLabel; // what the controls pages call its on-screen control
     NamedInput input;
     bool display = false; // a description only (sticks, mouse look)
 };

@@ -143,4 +143,86 @@ bool sphereTouches(const QueryShape& s, const btTransform& shapeWorld, const btV
     return false;
 }
 
+namespace {
+
+/// First entry of o + t d (t in [0, limit)) into the sphere of radius r round c, the start
+/// being outside it.
+bool sphereEntry(const btVector3& o, const btVector3& d, const btVector3& c, float r, float limit, float& t) {
+    const btVector3 m = o - c;
+    const float a = d.length2(), b = m.dot(d), k = m.length2() - r * r;
+    if (a <= 0.f || b >= 0.f) return false; // moving away (or not at all)
+    const float disc = b * b - a * k;
+    if (disc < 0.f) return false;
+    const float enter = (-b - std::sqrt(disc)) / a;
+    if (enter < 0.f || enter >= limit) return false;
+    t = enter;
+    return true;
+}
+
+} // namespace
+
+bool segmentEnters(const QueryShape& s, const btTransform& shapeWorld, const btVector3& from, const btVector3& to,
+                   float limit, float& fraction, btVector3& normal) {
+    const btVector3 o = shapeWorld.invXform(from);
+    const btVector3 d = shapeWorld.getBasis().transpose() * (to - from);
+    switch (s.type) {
+    case ColliderShape::Box: {
+        const btVector3& h = s.extent;
+        if (std::abs(o.x()) <= h.x() && std::abs(o.y()) <= h.y() && std::abs(o.z()) <= h.z()) return false;
+        float enter = -1e30f, leave = 1e30f;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (std::abs(o[i]) > h[i]) return false;
+                continue;
+            }
+            float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) enter = t0, axis = i;
+            leave = std::min(leave, t1);
+        }
+        if (axis < 0 || enter > leave || enter < 0.f || enter >= limit) return false;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0.f ? -1.f : 1.f;
+        fraction = enter;
+        normal = shapeWorld.getBasis() * n;
+        return true;
+    }
+    case ColliderShape::Sphere: {
+        float t = 0;
+        if (!sphereEntry(o, d, btVector3(0, 0, 0), s.extent.x(), limit, t)) return false;
+        fraction = t;
+        normal = shapeWorld.getBasis() * (o + d * t).normalized();
+        return true;
+    }
+    case ColliderShape::Capsule: {
+        const float r = s.extent.x(), half = s.extent.y();
+        const btVector3 axis = axisVector(s.axis);
+        const btVector3 tip = axis * half;
+        if ((closestOnSegment(o, -tip, tip) - o).length2() <= r * r) return false;
+        // The first entry into the union of the side and the two end spheres.
+        float best = limit;
+        bool hit = false;
+        const btVector3 op = o - axis * o.dot(axis), dp = d - axis * d.dot(axis);
+        const float a = dp.length2(), b = op.dot(dp), k = op.length2() - r * r;
+        if (a > 0.f && b < 0.f && b * b - a * k >= 0.f) {
+            const float t = (-b - std::sqrt(b * b - a * k)) / a;
+            const float along = (o + d * t).dot(axis);
+            if (t >= 0.f && t < best && std::abs(along) <= half) best = t, hit = true;
+        }
+        float t = 0;
+        if (sphereEntry(o, d, tip, r, best, t)) best = t, hit = true;
+        if (sphereEntry(o, d, -tip, r, best, t)) best = t, hit = true;
+        if (!hit) return false;
+        const btVector3 p = o + d * best;
+        fraction = best;
+        normal = shapeWorld.getBasis() * (p - closestOnSegment(p, -tip, tip)).normalized();
+        return true;
+    }
+    case ColliderShape::Mesh:
+        break;
+    }
+    return false;
+}
+
 } // namespace tf

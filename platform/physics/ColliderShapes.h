@@ -1,6 +1,6 @@
 #pragma once
 // Private to platform/physics: Bullet shapes for colliders, their sizes for continuous
-// collision detection, and the exact sphere test behind overlap queries.
+// collision detection, and the exact sphere and segment tests behind the queries.
 #include "platform/physics/PhysicsTypes.h"
 
 #include <LinearMath/btTransform.h>
@@ -33,5 +33,11 @@ float innerRadius(const ColliderRec& c);
 QueryShape queryShapeOf(const ColliderRec& c);
 /// True when the shape, placed at `shapeWorld`, touches the sphere.
 bool sphereTouches(const QueryShape& s, const btTransform& shapeWorld, const btVector3& centre, float radius);
+/// Where the segment from `from` to `to` first enters a box, sphere or capsule placed at
+/// `shapeWorld`: the fraction of the way and the outward normal there, when that fraction is
+/// below `limit`. A segment that starts inside enters nothing (as the library's own ray test
+/// judges it). Meshes are not answered here: false.
+bool segmentEnters(const QueryShape& s, const btTransform& shapeWorld, const btVector3& from, const btVector3& to,
+                   float limit, float& fraction, btVector3& normal);
 
 } // namespace tf

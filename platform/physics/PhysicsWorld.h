@@ -43,6 +43,9 @@ class PhysicsWorld {
     const std::vector<ContactEvent>& triggerEvents() const;
     /// FNV-1a hash of every body's pose and velocities in handle order.
     uint64_t stateHash() const;
+    /// Changes whenever a static collider comes, goes, moves, changes shape or layer: what a
+    /// query found among static colliders still stands while it reads the same.
+    uint64_t staticRevision() const;
 
     // --- Layers ----------------------------------------------------------------------------
     void setLayerNames(const std::array<std::string, 32>& names);

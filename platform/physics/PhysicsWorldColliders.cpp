@@ -254,6 +254,7 @@ void PhysicsWorld::setColliderPose(ColliderId id, const vec3& position, const qu
         w.rebuildBody(*w.ownerOf(*c));
     } else if (c->inWorld) {
         // Bodies resting on a moved static collider must notice it has gone.
+        if (!w.ownerOf(*c)) ++w.staticRevision;
         w.wakeAround(*c->object);
         c->object->setWorldTransform(w.shapeWorld(*c));
         w.world.updateSingleAabb(c->object.get());

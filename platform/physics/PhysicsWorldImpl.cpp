@@ -379,6 +379,7 @@ void PhysicsWorld::Impl::updateBodyInfo(BodyRec& b) {
 
 void PhysicsWorld::Impl::updateColliderInfo(ColliderRec& c) {
     c.info.body = ownerOf(c);
+    if (!c.info.body) ++staticRevision;
     c.info.collider = &c;
     c.info.layerBits = 1u << c.layer;
     c.info.collideMask = layers.row(int(c.layer));
@@ -427,6 +428,7 @@ void PhysicsWorld::Impl::syncColliderMembership(ColliderRec& c) {
         // A trigger on a body is checked every step; a static object only when a body is awake
         // beside it.
         o.forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        if (!owner) ++staticRevision;
         c.inWorld = true;
         if (!c.joinedBefore) ++treeChurn;
         c.joinedBefore = true;
@@ -443,6 +445,7 @@ void PhysicsWorld::Impl::removeBodyObject(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::removeColliderObject(ColliderRec& c) {
+    if (!ownerOf(c)) ++staticRevision;
     wakeAround(*c.object);
     world.removeCollisionObject(c.object.get());
     c.inWorld = false;

@@ -195,6 +195,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // switched off and on), is not counted: Bullet's own incremental mending keeps up with such traffic, and a rebuild per
     // wave of rounds would cost more than the rounds themselves.
     size_t treeChurn = 0;
+    // Counts every change to the static colliders (see PhysicsWorld::staticRevision).
+    uint64_t staticRevision = 0;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<uint32_t> freeBodies;

@@ -54,6 +54,71 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+/// The broadphase's walk along a segment, with boxes, spheres and capsules tested exactly
+/// here (the library's general convex cast iterates, and a long thin ground box costs it
+/// dearly); meshes, and compounds holding one, go to the library's own test. Hits land in
+/// `closest` as the library's would.
+struct SegmentWalk : btBroadphaseRayCallback {
+    const PhysicsWorld::Impl* world = nullptr;
+    RayCallback* closest = nullptr;
+    btTransform fromT, toT;
+    btVector3 from, to;
+
+    SegmentWalk(const PhysicsWorld::Impl& w, RayCallback& cb, const btVector3& a, const btVector3& b)
+        : world(&w), closest(&cb), fromT(btMatrix3x3::getIdentity(), a), toT(btMatrix3x3::getIdentity(), b),
+          from(a), to(b) {
+        const btVector3 dir = (b - a).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = dir.dot(b - a);
+    }
+
+    void offer(const ColliderRec& c, const QueryShape& shape, const btTransform& at, const btCollisionObject* o) {
+        float f = 0;
+        btVector3 n;
+        if (!segmentEnters(shape, at, from, to, closest->m_closestHitFraction, f, n)) return;
+        closest->m_closestHitFraction = f;
+        closest->m_collisionObject = o;
+        closest->hit = &c;
+        closest->normal = n;
+    }
+
+    void byLibrary(const btCollisionObject* o) {
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), *closest);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (closest->m_closestHitFraction == 0.f) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!closest->needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
+        if (!(group & proxygroup::kCompound)) {
+            const uint32_t slot = proxygroup::slot(group);
+            const PhysicsWorld::Impl::QueryEntry& e = world->queryTable[slot];
+            if (e.shape.type == ColliderShape::Mesh) byLibrary(o);
+            else offer(*world->colliders[slot], e.shape, o->getWorldTransform(), o);
+            return true;
+        }
+        const ObjectInfo* info = infoOf(o);
+        if (!info) return true;
+        if (const ColliderRec* c = info->collider) {
+            if (c->type == ColliderShape::Mesh) byLibrary(o);
+            else if (accepts(*c, closest->mask, closest->triggers)) offer(*c, c->query, o->getWorldTransform(), o);
+            return true;
+        }
+        if (!info->body) return byLibrary(o), true;
+        for (const ColliderRec* c : info->body->children)
+            if (c->type == ColliderShape::Mesh) return byLibrary(o), true;
+        const btTransform& t = o->getWorldTransform();
+        for (const ColliderRec* c : info->body->children)
+            if (accepts(*c, closest->mask, closest->triggers)) offer(*c, c->query, t * world->shapeLocal(*c), o);
+        return true;
+    }
+};
+
 /// Judges broadphase candidates by their boxes first, so most need nothing more: a box out of
 /// the sphere's reach is out, a box wholly inside it holds a shape that touches it. Only the
 /// rest get the exact test. A single collider's layer, slot and trigger flag are read off the
@@ -143,7 +208,8 @@ std::optional<RayHit> PhysicsWorld::raycast(const vec3& origin, const vec3& dire
     RayCallback cb;
     cb.mask = layerMask;
     cb.triggers = includeTriggers;
-    impl_->world.rayTest(from, to, cb);
+    SegmentWalk walk(*impl_, cb, from, to);
+    const_cast<btDbvtBroadphase&>(impl_->broadphase).rayTest(from, to, walk);
     if (!cb.hit) return std::nullopt;
     RayHit hit;
     hit.distance = cb.m_closestHitFraction * reach;
@@ -164,7 +230,8 @@ std::optional<RayHit> PhysicsWorld::segmentCast(const vec3& from, const vec3& to
     RayCallback cb;
     cb.mask = layerMask;
     cb.triggers = includeTriggers;
-    impl_->world.rayTest(a, b, cb);
+    SegmentWalk walk(*impl_, cb, a, b);
+    const_cast<btDbvtBroadphase&>(impl_->broadphase).rayTest(a, b, walk);
     if (!cb.hit) return std::nullopt;
     const btVector3 d = b - a;
     RayHit hit;
@@ -228,6 +295,10 @@ void PhysicsWorld::overlapSphere(const vec3& centre, float radius, std::vector<C
             const uint32_t i = (first + k) * 64 + uint32_t(__builtin_ctzll(word));
             out.push_back({i, w.colliderGens[i]});
         }
+}
+
+uint64_t PhysicsWorld::staticRevision() const {
+    return impl_->staticRevision;
 }
 
 uint64_t PhysicsWorld::stateHash() const {

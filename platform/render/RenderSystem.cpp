@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "platform/graphics/Atmosphere.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/packages/ads/AdNetworks.h"
@@ -210,9 +211,12 @@ void RenderSystem::addCameras(World& world) {
 const RenderFrame& RenderSystem::buildFrame(World& world) {
     frame_.clear();
     if (lookDirty_) readLook(world);
-    frame_.sky = look_.sky;
-    frame_.fog = look_.fog;
-    frame_.ambient = look_.ambient;
+    // The place in play, when the scene is made of several, brings its own sky.
+    const auto* place = world.findComponent<Atmosphere>();
+    const SceneLook look = place && place->enabled() ? placeLook(*place) : look_;
+    frame_.sky = look.sky;
+    frame_.fog = look.fog;
+    frame_.ambient = look.ambient;
 
     frame_.sun = SunLight{};
     for (auto* l : world.findComponents<Light>()) {

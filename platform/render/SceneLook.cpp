@@ -79,4 +79,15 @@ SceneLook readSceneLook(const Json& settings, const std::string& sceneName) {
     return look;
 }
 
+SceneLook placeLook(const Atmosphere& place) {
+    SceneLook look;
+    auto rgb = [](const Color& c) { return glm::vec3(c.r, c.g, c.b); };
+    look.sky = {rgb(place.skyTop), rgb(place.skyHorizon), rgb(place.skyBottom)};
+    look.fog.color = rgb(place.effectiveFogColor());
+    look.fog.start = place.fogStart;
+    look.fog.end = place.fogEnd;
+    look.ambient = rgb(place.ambient);
+    return look;
+}
+
 } // namespace tf

@@ -13,6 +13,7 @@
 // from 40 m to 180 m). The fog colour defaults to the sky's horizon so distant objects melt
 // into it. A bad value is ignored with one warning naming the scene and the field.
 #include "platform/core/Codec.h"
+#include "platform/graphics/Atmosphere.h"
 #include "platform/render/RenderFrame.h"
 
 #include <string>
@@ -27,5 +28,8 @@ struct SceneLook {
 
 /// Reads the look from a scene's settings object; `sceneName` names the scene in warnings.
 SceneLook readSceneLook(const Json& settings, const std::string& sceneName);
+
+/// The look of one place of a scene (its Atmosphere).
+SceneLook placeLook(const Atmosphere& place);
 
 } // namespace tf

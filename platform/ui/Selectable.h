@@ -3,6 +3,7 @@
 // activation runs, and the focus and pointer-press state the UI system keeps on them (one
 // focused widget per world at most). Deactivating or disabling a widget drops that state.
 #include "platform/core/Reflection.h"
+#include "platform/ui/UiListeners.h"
 
 namespace tf {
 
@@ -17,6 +18,10 @@ class Selectable : public Component {
     /// A click; false (nothing runs) when not clickable.
     virtual bool press() = 0;
 
+    /// Listeners told of a player's press on the widget while it is not interactable (a locked
+    /// level's button says why).
+    UiListeners<>& onRefused() { return onRefused_; }
+
     bool focused() const { return focused_; }
     bool pressed() const { return pressed_; }
 
@@ -26,6 +31,7 @@ class Selectable : public Component {
     friend class UiSystem;
     bool focused_ = false;
     bool pressed_ = false;
+    UiListeners<> onRefused_;
 };
 
 } // namespace tf

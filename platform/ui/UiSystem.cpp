@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -118,6 +119,10 @@ T* widgetAt(World& world, std::string_view path, std::string_view action, const 
 
 bool UiSystem::click(World& world, std::string_view path, std::string* reason) {
     Selectable* s = widgetAt<Selectable>(world, path, "click on", "Button or Toggle", reason);
+    if (!s)
+        if (Entity* e = world.findByPath(path); e && e->activeInHierarchy())
+            if (auto* locked = enabledComponent<Selectable>(*e); locked && !locked->interactable)
+                locked->onRefused_.notify();
     return s && s->press();
 }
 
@@ -152,6 +157,7 @@ void UiSystem::pointerDown(World& world, vec2 point, vec2 screen) {
     for (auto* s : world.findComponents<Selectable>(true))
         s->pressed_ = false;
     Selectable* s = handlerOf(hitTest(world, point, screen));
+    if (s && !s->interactable && s->isActiveAndEnabled()) s->onRefused_.notify();
     if (!s || !s->clickable()) return;
     s->pressed_ = true;
     setFocus(world, &s->entity());
@@ -171,9 +177,19 @@ bool UiSystem::pointerClick(World& world, vec2 point, vec2 screen) {
 }
 
 std::vector<Entity*> UiSystem::focusOrder(World& world) {
+    const std::vector<UiNode> nodes = layoutAll(world, {1, 1});
+    // The top panel that keeps the focus to itself, when one is up.
+    const Entity* scope = nullptr;
+    for (auto& n : nodes)
+        if (enabledComponent<FocusScope>(*n.entity)) scope = n.entity;
+    auto inside = [scope](const Entity* e) {
+        for (; e; e = e->transform().parent())
+            if (e == scope) return true;
+        return false;
+    };
     std::vector<Entity*> out;
-    for (auto& n : layoutAll(world, {1, 1}))
-        if (clickableOn(*n.entity)) out.push_back(n.entity);
+    for (auto& n : nodes)
+        if (clickableOn(*n.entity) && (!scope || inside(n.entity))) out.push_back(n.entity);
     return out;
 }
 

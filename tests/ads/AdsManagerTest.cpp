@@ -1,13 +1,8 @@
 // The advert controller over the simulated networks, in a game host with an in-memory store.
 #include "ads/AdsManager.h"
 #include "ads/InitializeAdsManager.h"
-#include "app/GameHost.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Log.h"
 #include "platform/packages/ads/AdNetworks.h"
-#include "platform/store/Store.h"
-
-#include <gtest/gtest.h>
+#include "support/SceneHarness.h"
 
 #include <thread>
 
@@ -19,19 +14,15 @@ const char* const kHomeScene = R"({"entities": [{"name": "Ads", "components": {"
     "myPrimaryBannerID2": "rect-1", "myPrimaryIntersID": "inter-1", "myPrimaryRewardedID": "video-1",
     "myVideoGameID": "game-1"}}}]})";
 
-class AdsManagerTest : public ::testing::Test {
+class AdsManagerTest : public testsupport::SceneHarness {
   protected:
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
     AdNetworks* nets = nullptr;
-    LogCapture log;
 
     void SetUp() override {
+        step = 0.1f;
         log.clear();
         AdsManager::resetRun();
-        std::string error;
-        host = GameHost::create({}, store.get(), error);
-        ASSERT_TRUE(host) << error;
+        makeHost();
     }
     void TearDown() override {
         host.reset();
@@ -47,17 +38,8 @@ class AdsManagerTest : public ::testing::Test {
         s.closeAfterSeconds = 1;
         EXPECT_EQ(s.applyText(behaviour), "");
         nets = &AdNetworks::install(host->world, s);
-        loadScene(scene, 0);
+        loadText(scene, 0, "scene.json");
         return AdsManager::instance;
-    }
-    void loadScene(const char* text, int index) {
-        auto doc = parseJsonText(text, "scene.json");
-        ASSERT_TRUE(doc.value) << doc.error;
-        ASSERT_EQ(host->scenes->loadDocument(*doc.value, "scene.json", index), "");
-    }
-    void frames(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
-            host->world.frame(0.1f);
     }
     std::vector<FullScreenKind> screens() const {
         std::vector<FullScreenKind> out;
@@ -77,7 +59,7 @@ TEST_F(AdsManagerTest, StartsOncePerRunOnAPersistentEntityWithBannersHidden) {
     EXPECT_EQ(ads->BannerPosition, BannerPos::Top);
     EXPECT_EQ(nets->primary().appId(), "app-1");
     EXPECT_TRUE(nets->video().initialized());
-    frames(0.6f);
+    runFor(0.6f);
     EXPECT_TRUE(nets->overlay().banners.empty()) << "hidden until a screen shows them";
     EXPECT_TRUE(ads->checkPrimaryInterstitial());
     EXPECT_TRUE(ads->CheckRewardedAd());
@@ -85,10 +67,10 @@ TEST_F(AdsManagerTest, StartsOncePerRunOnAPersistentEntityWithBannersHidden) {
     EXPECT_TRUE(ads->CheckVideoAd());
 
     // A later scene with its own start-up component: new ids, same controller, no restart.
-    loadScene(R"({"entities": [{"name": "Ads again", "components": {"InitializeAdsManager": {
+    loadText(R"({"entities": [{"name": "Ads again", "components": {"InitializeAdsManager": {
         "myPrimaryAppID": "app-2", "myPrimaryBannerID1": "top-2", "myVideoGameID": "game-2"}}}]})",
-              1);
-    frames(0.2f);
+             1, "scene.json");
+    runFor(0.2f);
     EXPECT_EQ(AdsManager::Instance(), ads);
     EXPECT_EQ(log.count("Initializing ads"), 1);
     EXPECT_EQ(ads->PrimaryAppID, "app-2");
@@ -101,7 +83,7 @@ TEST_F(AdsManagerTest, StartsOncePerRunOnAPersistentEntityWithBannersHidden) {
 
 TEST_F(AdsManagerTest, BannersShowHideAndDestroy) {
     AdsManager* ads = start();
-    frames(0.6f);
+    runFor(0.6f);
     ads->ShowBannerTop();
     ads->ShowBannerRectangle();
     auto banners = nets->overlay().banners;
@@ -141,7 +123,7 @@ TEST_F(AdsManagerTest, InterstitialTypeAdvertsFallBackOnceEachWay) {
         TearDown();
         SetUp();
         AdsManager* ads = start(c.fill);
-        frames(0.6f);
+        runFor(0.6f);
         auto shownBefore = ads->interstitial;
         if (c.showVideoAds)
             ads->ShowVideoAds();
@@ -159,7 +141,7 @@ TEST_F(AdsManagerTest, InterstitialTypeAdvertsFallBackOnceEachWay) {
 TEST_F(AdsManagerTest, PrimaryRewardFromTheNetworksThreadIsPaidOnceOnTheNextFrame) {
     store->setInt("Cash", 1200);
     AdsManager* ads = start("reward");
-    frames(0.6f);
+    runFor(0.6f);
     ASSERT_TRUE(ads->CheckRewardedAd());
     host->world.time().setTimeScale(0); // behind the frozen win panel
     ads->ShowRewardBasedVideo(500);
@@ -167,19 +149,17 @@ TEST_F(AdsManagerTest, PrimaryRewardFromTheNetworksThreadIsPaidOnceOnTheNextFram
     EXPECT_EQ(screens(), std::vector<FullScreenKind>{FullScreenKind::RewardedVideo});
     EXPECT_TRUE(ads->rewardBasedVideo->isLoading()) << "the next one loads at once";
 
-    int guard = 0;
-    while (ads->rewardBasedVideo->isPlaying() && ++guard < 100)
-        host->world.frame(0.1f);
+    runUntil([&] { return !ads->rewardBasedVideo->isPlaying(); }, 10);
     ASSERT_FALSE(ads->rewardBasedVideo->isPlaying());
     // The frame that ended the video ran its steps first: nothing can have been paid yet.
     EXPECT_EQ(cash(), 1200);
     ASSERT_TRUE(nets->waitForEvents());
     EXPECT_TRUE(AdsManager::callbackCalled);
     EXPECT_EQ(cash(), 1200) << "the network's thread only raises the flag";
-    host->world.frame(0.1f);
+    frame();
     EXPECT_EQ(cash(), 1700);
     EXPECT_FALSE(AdsManager::callbackCalled);
-    frames(1);
+    runFor(1);
     EXPECT_EQ(cash(), 1700);
     for (const char* line :
          {"HandleRewardBasedVideoLoaded event received", "HandleRewardBasedVideoOpened event received",
@@ -204,14 +184,14 @@ TEST_F(AdsManagerTest, PrimaryRewardedVideoThatPaysNothing) {
         SetUp();
         store->setInt("Cash", 10);
         AdsManager* ads = start(c.behaviour);
-        frames(0.6f);
+        runFor(0.6f);
         ads->ShowRewardBasedVideo(500);
         EXPECT_EQ(ads->doublecash, 500) << c.behaviour;
         EXPECT_EQ(screens().size(), c.shown ? 1u : 0u) << c.behaviour;
         EXPECT_TRUE(ads->rewardBasedVideo->isLoading()) << c.behaviour << ": a new load starts";
-        frames(3);
+        runFor(3);
         ASSERT_TRUE(nets->waitForEvents());
-        frames(0.2f);
+        runFor(0.2f);
         EXPECT_EQ(cash(), 10) << c.behaviour;
         EXPECT_TRUE(log.contains(c.line)) << c.behaviour;
     }
@@ -236,12 +216,12 @@ TEST_F(AdsManagerTest, VideoNetworkFinishPaysAHundredAndNothingElsePays) {
         SetUp();
         store->setInt("Cash", 50);
         AdsManager* ads = start(c.behaviour);
-        frames(0.6f);
+        runFor(0.6f);
         if (c.rewardedPlacement)
             ads->ShowVideoRewardedVideo();
         else
             ads->ShowVideoAds();
-        frames(3);
+        runFor(3);
         std::string what =
             std::string(c.behaviour) + (c.rewardedPlacement ? ", rewarded placement" : ", default");
         EXPECT_EQ(cash(), 50 + c.paid) << what;
@@ -254,11 +234,11 @@ TEST_F(AdsManagerTest, VideoNetworkFinishPaysAHundredAndNothingElsePays) {
 
 TEST_F(AdsManagerTest, VideoRewardedRequestWithNothingReady) {
     AdsManager* ads = start("empty");
-    frames(0.6f);
+    runFor(0.6f);
     EXPECT_FALSE(ads->CheckVideoAd());
     ads->ShowVideoRewardedVideo();
     EXPECT_EQ(log.count("Rewarded video is not ready at the moment! Please try again later!"), 1);
-    frames(3);
+    runFor(3);
     EXPECT_TRUE(screens().empty());
     EXPECT_EQ(cash(), 0);
 }
@@ -285,7 +265,7 @@ TEST_F(AdsManagerTest, OperationsBeforeTheStartDoNothing) {
     AdsManager* ads = AdsManager::Instance();
     ASSERT_NE(ads, nullptr);
     callEveryOperation(*ads);
-    frames(1);
+    runFor(1);
     EXPECT_TRUE(nets->overlay().empty());
     EXPECT_EQ(cash(), 0);
 }
@@ -310,7 +290,7 @@ TEST_F(AdsManagerTest, BareWorldWithoutNetworksOrStore) {
 TEST_F(AdsManagerTest, MissingNetworkIdsAreReportedNotBuiltIn) {
     AdsManager* ads =
         start("fill", R"({"entities": [{"name": "Ads", "components": {"InitializeAdsManager": {}}}]})");
-    frames(1);
+    runFor(1);
     EXPECT_EQ(log.count("primary ad network: initialisation failed: no app id is set"), 1);
     EXPECT_EQ(log.count("video ad network: initialisation failed: no game id is set"), 1);
     EXPECT_TRUE(log.contains("HandleRewardBasedVideoFailedToLoad event received with message: Network "
@@ -322,10 +302,10 @@ TEST_F(AdsManagerTest, FlagRaisedFromAnotherThreadIsPaidOnce) {
     store->setInt("Cash", 0);
     AdsManager* ads = AdsManager::Instance();
     ads->doublecash = 500;
-    host->world.frame(0.1f); // the controller's first frame
+    frame(); // the controller's first frame
     std::thread([] { AdsManager::Callback(); }).join();
-    host->world.frame(0.1f);
-    host->world.frame(0.1f);
+    frame();
+    frame();
     EXPECT_EQ(cash(), 500);
 }
 

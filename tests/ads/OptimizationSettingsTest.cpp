@@ -1,20 +1,17 @@
 // Graphics quality chosen from the device's memory, with the project's six quality levels.
 #include "ads/OptimizationSettings.h"
-#include "app/GameHost.h"
 #include "platform/core/Log.h"
-
-#include <gtest/gtest.h>
+#include "support/SceneHarness.h"
 
 namespace tf {
 namespace {
 
-class OptimizationSettingsTest : public ::testing::Test {
+class OptimizationSettingsTest : public testsupport::SceneHarness {
   protected:
-    std::unique_ptr<GameHost> host;
     void SetUp() override {
-        std::string error;
-        host = GameHost::create({}, nullptr, error);
-        ASSERT_TRUE(host) << error;
+        step = 1 / 60.f;
+        makeHost();
+        ASSERT_TRUE(host);
         ASSERT_EQ(host->world.app().qualityNames().size(), 6u);
         ASSERT_EQ(host->world.app().qualityLevel(), 2); // the project's default: neither choice
     }
@@ -38,7 +35,7 @@ TEST_F(OptimizationSettingsTest, QualityByDeviceMemory) {
         auto* camera = host->world.createEntity("Camera")->addComponent<Camera>();
         ASSERT_EQ(camera->farClipPlane, 1000);
         auto* s = settings(camera);
-        host->world.frame(1 / 60.f);
+        frame();
         EXPECT_EQ(s->memory, c.memoryMb);
         EXPECT_EQ(host->world.app().qualityLevel(), c.quality) << c.memoryMb;
         EXPECT_TRUE(host->world.app().lastQualityChangeExpensive()) << c.memoryMb;
@@ -50,7 +47,7 @@ TEST_F(OptimizationSettingsTest, MissingCameraStillSetsQuality) {
     LogCapture log;
     host->world.app().setSystemMemoryMb(3072);
     settings(nullptr);
-    host->world.frame(1 / 60.f);
+    frame();
     EXPECT_EQ(host->world.app().qualityLevel(), 0);
     EXPECT_TRUE(log.contains("no camera"));
 }

@@ -24,18 +24,18 @@ std::string gun(const std::string& name, float x, const std::string& fields = ""
 class GunTest : public AirDefenceScene {
   protected:
     void scene(const std::string& entities) {
-        load(R"({"templates": {)" + roundTemplate("Round", "AntiMissileProjectile", 2.f) + R"(},
+        loadText(R"({"templates": {)" + roundTemplate("Round", "AntiMissileProjectile", 2.f) + R"(},
           "entities": [{"name": "Pools", "position": [0, -50, 0], "components": {"PoolManager": {}}},
             {"name": "Drone", "position": [0, 30, 60]}, )" +
              entities + "]}");
-        frames();
+        frame();
     }
-    AntiMissileGunController& gunAt(const std::string& name) { return at<AntiMissileGunController>(name); }
+    AntiMissileGunController& gunAt(const std::string& name) { return part<AntiMissileGunController>(name); }
     /// Gives the gun the drone and runs until it has fired.
     void engage(AntiMissileGunController& g) {
-        g.SetTargetGun(EntityRef(find("Drone")));
+        g.SetTargetGun(EntityRef(need("Drone")));
         for (int i = 0; i < 300 && g.ProjectileCount == 1000; ++i)
-            frames();
+            frame();
         ASSERT_LT(g.ProjectileCount, 1000);
     }
 };
@@ -45,7 +45,7 @@ TEST_F(GunTest, TwoGunsOfOneTemplateShareOnePoolOfTheFirstSize) {
     PoolManager* pools = PoolManager::instance();
     ASSERT_EQ(pools->poolDictionary.size(), 1u);
     EXPECT_EQ(pools->poolDictionary.begin()->second.size(), size_t(AntiMissileGunController::kPoolSize));
-    EXPECT_EQ(find("Pools")->transform().childCount(), 1);
+    EXPECT_EQ(need("Pools")->transform().childCount(), 1);
 }
 
 TEST_F(GunTest, KeepsFiringAtTheLastAimPointAfterItsTargetIsDestroyed) {
@@ -53,9 +53,9 @@ TEST_F(GunTest, KeepsFiringAtTheLastAimPointAfterItsTargetIsDestroyed) {
     AntiMissileGunController& g = gunAt("Gun");
     engage(g);
     const vec3 aim = g.predictedTargetPosition;
-    world().destroy(find("Drone"));
+    world().destroy(need("Drone"));
     const float before = g.ProjectileCount;
-    run(0.5f);
+    runFor(0.5f);
     // About five volleys of two, all at the same point.
     EXPECT_NEAR(before - g.ProjectileCount, 10.f, 2.f);
     EXPECT_EQ(g.predictedTargetPosition, aim);
@@ -86,9 +86,9 @@ TEST_F(GunTest, ATargetOutsideTheLimitIsFollowedOnlyToTheLimitAndNeverFiredAt) {
               R"("HorizontalRotationLimit": true, "RightRotationLimit": 30, "LeftRotationLimit": 30)") +
           R"(, {"name": "Side", "position": [60, 20, 0]})");
     AntiMissileGunController& g = gunAt("Gun");
-    g.SetTargetGun(EntityRef(find("Side")));
-    run(3);
-    const vec3 facing = find("Gun/H")->transform().forward();
+    g.SetTargetGun(EntityRef(need("Side")));
+    runFor(3);
+    const vec3 facing = need("Gun/H")->transform().forward();
     EXPECT_NEAR(angleBetween(vec3(facing.x, 0, facing.z), vec3(0, 0, 1)), 30.f, 0.5f);
     EXPECT_GT(facing.x, 0);
     EXPECT_FALSE(g.IsAiming);
@@ -101,11 +101,11 @@ TEST_F(GunTest, ATargetOutsideTheLimitIsFollowedOnlyToTheLimitAndNeverFiredAt) {
 TEST_F(GunTest, LeadsAMovingTargetOnTheLineOfItsFlight) {
     scene(gun("Gun", 0, R"("ProjectileSpeed": 100)"));
     AntiMissileGunController& g = gunAt("Gun");
-    Entity* drone = find("Drone");
+    Entity* drone = need("Drone");
     g.SetTargetGun(EntityRef(drone));
     for (int i = 0; i < 60; ++i) {
         drone->transform().translate(vec3(20 * kFrame, 0, 0), Space::World);
-        frames();
+        frame();
     }
     // 20 u/s across, about 0.67 s of flight at 100 u/s: the aim point is some 13 units ahead.
     const vec3 p = drone->transform().position();
@@ -115,15 +115,15 @@ TEST_F(GunTest, LeadsAMovingTargetOnTheLineOfItsFlight) {
 
 TEST_F(GunTest, TheMachineGunFiresThroughFirreOnlyAtALiveTargetAndRaisesItsFlag) {
     scene(gun("Gun", 0, R"("ProjectileCount": 10, "FireRate": 100)", "MachineGunController"));
-    auto& g = at<MachineGunController>("Gun");
-    Entity* v = find("Gun/H/V");
+    auto& g = part<MachineGunController>("Gun");
+    Entity* v = need("Gun/H/V");
     auto* animator = v->addComponent<Animator>();
     animator->controller = "MachineGun";
     g._animator = animator;
     g.IsAiming = true;
     g.Firre(); // no target: nothing
     EXPECT_EQ(g.ProjectileCount, 10.f);
-    g.SetTargetGun(EntityRef(find("Drone")));
+    g.SetTargetGun(EntityRef(need("Drone")));
     g.Firre();
     EXPECT_EQ(g.ProjectileCount, 8.f);
     EXPECT_TRUE(animator->getBool("Fire"));

@@ -11,7 +11,7 @@ class InterceptorTest : public AirDefenceScene {
   protected:
     /// A launcher with three rails in a row along x, its stock, a target ahead, `more` entities.
     void scene(const std::string& missileFields, const std::string& more = "", int stock = 3) {
-        load(R"({"templates": {"Boom": {}, "Interceptor": {"layer": "Projectile", "components": {
+        loadText(R"({"templates": {"Boom": {}, "Interceptor": {"layer": "Projectile", "components": {
               "Rigidbody": {"useGravity": false}, "SphereCollider": {"radius": 0.2},
               "InterceptMissile": {"InitialLaunchForce": 10, "MotorLifeTime": 5, "MissileLifeTime": 8,
                                    "MissileViewRange": 500, "MissileViewAngle": 60,
@@ -28,16 +28,16 @@ class InterceptorTest : public AirDefenceScene {
             {"name": "Target", "position": [0, 0.8, 60]},
             {"name": "Fire", "components": {"FireScript": {"missileController": "Launcher", "target": "Target"}}})" +
              (more.empty() ? "" : ", " + more) + "]}");
-        frames();
+        frame();
     }
-    InterceptMissileController& launcher() { return at<InterceptMissileController>("Launcher"); }
+    InterceptMissileController& launcher() { return part<InterceptMissileController>("Launcher"); }
     /// The missile loaded on rail i, or null.
     InterceptMissile* onRail(int i) {
-        Entity* rail = find("Launcher/R" + std::to_string(i));
+        Entity* rail = need("Launcher/R" + std::to_string(i));
         return rail->transform().childCount() ? rail->transform().child(0)->getComponent<InterceptMissile>()
                                               : nullptr;
     }
-    void fire() { at<FireScript>("Fire").MyFire(); }
+    void fire() { part<FireScript>("Fire").MyFire(); }
 };
 
 TEST_F(InterceptorTest, LoadsEveryRailAtItsSeatAndLaunchesTheLastLoadedFirst) {
@@ -68,13 +68,13 @@ TEST_F(InterceptorTest, ReloadsTwoSecondsAfterTheRailsRunEmptyAndStaysEmptyWitho
     scene("", "", 4);
     for (int i = 0; i < 3; ++i)
         fire();
-    run(1.9f);
+    runFor(1.9f);
     EXPECT_EQ(launcher().loadedMissileCount, 0.f);
-    run(0.2f);
+    runFor(0.2f);
     EXPECT_EQ(launcher().loadedMissileCount, 1.f); // the one left in stock, on the first rail
     EXPECT_NE(onRail(0), nullptr);
     fire();
-    run(3);
+    runFor(3);
     EXPECT_EQ(launcher().loadedMissileCount, 0.f);
 }
 
@@ -92,7 +92,7 @@ TEST_F(InterceptorTest, AMissileArmedAfterADelayBouncesOffWhatItTouchesFirst) {
             R"({"name": "Wall", "position": [2, 0, 3], "components": {"BoxCollider": {"size": [4, 4, 0.5]}}})");
         const EntityId missile = onRail(2)->entity().id();
         fire();
-        run(1); // the boost meets the wall well within 2 s
+        runFor(1); // the boost meets the wall well within 2 s
         EXPECT_EQ(count("Boom"), c.explodes ? 1 : 0);
         EXPECT_EQ(world().get(missile) != nullptr, !c.explodes);
     }
@@ -102,24 +102,24 @@ TEST_F(InterceptorTest, SteersIntoItsTargetWithinItsTurnRateAndExplodes) {
     scene("",
           R"({"name": "Drone", "position": [40, 30, 80], "components": {"SphereCollider": {"radius": 1}}})");
     InterceptMissile* m = onRail(2); // the next to go
-    launcher().SetTargetMissile(EntityRef(find("Drone")));
+    launcher().SetTargetMissile(EntityRef(need("Drone")));
     const quat start = m->transform().rotation();
-    run(1.2f);
+    runFor(1.2f);
     EXPECT_TRUE(m->missileActive);
     // Turned after ignition, but no more than 90 degrees per second allows.
     EXPECT_LE(angleBetween(start * vec3(0, 0, 1), m->transform().forward()), 90.f * 0.2f + 1.f);
-    run(8);
+    runFor(8);
     EXPECT_EQ(count("Boom"), 1);
-    EXPECT_NEAR(glm::distance(find("Drone")->transform().position(), vec3(40, 30, 80)), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::distance(need("Drone")->transform().position(), vec3(40, 30, 80)), 0.f, 1e-3f);
 }
 
 TEST_F(InterceptorTest, LosesTrackingForGoodWhenTheTargetLeavesTheSeekerCone) {
     scene("", R"({"name": "Behind", "position": [0, 0, -60]})");
     InterceptMissile* m = onRail(2);
-    launcher().SetTargetMissile(EntityRef(find("Behind")));
-    run(0.1f); // the seeker runs during the boost already
+    launcher().SetTargetMissile(EntityRef(need("Behind")));
+    runFor(0.1f); // the seeker runs during the boost already
     EXPECT_FALSE(m->targetTracking);
-    run(8.5f); // it flies on straight until its lifetime ends
+    runFor(8.5f); // it flies on straight until its lifetime ends
     EXPECT_EQ(count("Boom"), 1);
 }
 

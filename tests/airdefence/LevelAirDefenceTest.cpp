@@ -15,24 +15,18 @@ namespace {
 
 class LevelAirDefenceTest : public adtest::AirDefenceScene {
   protected:
-    void SetUp() override {
-        HostConfig config;
-        config.contentDir = defaultContentDir();
-        makeHost(config);
-        store->setInt("currentLevel", 9);
-        ASSERT_EQ(host->scenes->loadNow(1), "");
-    }
+    void SetUp() override { loadLevel(9); }
 };
 
 TEST_F(LevelAirDefenceTest, TheTurretShootsAtTheFlyingCarAndCostsTheRobotHitPoints) {
     auto* tx = world().findComponent<TransformObject>();
     ASSERT_NE(tx, nullptr);
-    run(5.5f); // the briefing
+    runFor(5.5f); // the briefing
     const size_t flyers = world().findAllWithTag("EnemyFly").size();
     tx->TransformCarButton();
-    run(4);
+    runFor(4);
     tx->TransformFlyingButton();
-    run(3);
+    runFor(3);
     Entity* craft = tx->flyBody();
     ASSERT_TRUE(craft && craft->activeInHierarchy());
 
@@ -48,7 +42,7 @@ TEST_F(LevelAirDefenceTest, TheTurretShootsAtTheFlyingCarAndCostsTheRobotHitPoin
     for (int i = 0; i < 8 * 60; ++i) {
         craft->transform().setPosition(over);
         craft->getComponent<Rigidbody>()->setVelocity(vec3(0));
-        frames();
+        frame();
     }
     EXPECT_EQ(gun.target.get(), craft) << "the scanner handed the gun the flying car";
     EXPECT_LT(gun.ProjectileCount, rounds - 10) << "it fired";
@@ -68,7 +62,7 @@ TEST_F(LevelAirDefenceTest, TheTurretShootsAtTheFlyingCarAndCostsTheRobotHitPoin
     shots->muzzleVelocity = 200;
     shots->fireRate = 6;
     shots->firing = true;
-    run(3);
+    runFor(3);
     EXPECT_EQ(target.get(), nullptr) << "60 hit points are gone";
     EXPECT_EQ(count("Turret Wreck"), 1);
     for (auto& e : log.entries())

@@ -33,7 +33,7 @@ class PoolManagerTest : public AirDefenceScene {
   protected:
     void SetUp() override {
         AirDefenceScene::SetUp();
-        load(R"({
+        loadText(R"({
           "templates": {
             )" +
              roundTemplate("Round", "AntiMissileProjectile", 1.0f) + R"(,
@@ -42,11 +42,11 @@ class PoolManagerTest : public AirDefenceScene {
           },
           "entities": [{"name": "Pools", "position": [0, -50, 0], "components": {"PoolManager": {}}}]
         })");
-        frames();
+        frame();
         pools = PoolManager::instance();
         ASSERT_NE(pools, nullptr);
     }
-    const Entity& templ(const std::string& name) { return *find("#" + name); }
+    const Entity& templ(const std::string& name) { return *need("#" + name); }
     PoolManager::InstanceQueue& queue(const std::string& name) {
         return pools->poolDictionary.at(PoolManager::instanceId(templ(name)));
     }
@@ -57,7 +57,7 @@ class PoolManagerTest : public AirDefenceScene {
 
 TEST_F(PoolManagerTest, MakesInactiveCopiesUnderOneHolderNamedAfterTheTemplate) {
     pools->CreatePool(templ("Round"), 3);
-    Entity* holder = find("Pools/Roundpool");
+    Entity* holder = need("Pools/Roundpool");
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->transform().childCount(), 3);
     for (size_t i = 0; i < 3; ++i) {
@@ -72,12 +72,12 @@ TEST_F(PoolManagerTest, MoreRequestsThanCopiesTakeTheOldestCopyInFlightWithoutRe
     for (int i = 0; i < 3; ++i)
         pools->ReuseObject(templ("Round"), vec3(float(i), 0, 0), none, vec3(float(i), 0, 10), 0.f);
     Entity* oldest = copy("Round", 0);
-    run(0.5f);
+    runFor(0.5f);
     pools->ReuseObject(templ("Round"), vec3(7, 0, 0), none, vec3(7, 0, 10), 0.f);
     EXPECT_EQ(oldest->transform().position(), vec3(7, 0, 0));
     EXPECT_TRUE(oldest->activeFlag());
     // Its lifetime still counts from its first activation: it ends with the others.
-    run(0.55f);
+    runFor(0.55f);
     EXPECT_FALSE(oldest->activeFlag());
     EXPECT_FALSE(copy("Round", 1)->activeFlag());
 }
@@ -88,7 +88,7 @@ TEST_F(PoolManagerTest, ASecondPoolForTheSameTemplateChangesNothing) {
     Entity* next = copy("Round", queue("Round").head);
     pools->CreatePool(templ("Round"), 10);
     EXPECT_EQ(queue("Round").size(), 3u);
-    EXPECT_EQ(find("Pools")->transform().childCount(), 1);
+    EXPECT_EQ(need("Pools")->transform().childCount(), 1);
     pools->ReuseObject(templ("Round"), vec3(1, 0, 0), quat(1, 0, 0, 0));
     EXPECT_TRUE(next->activeFlag());
 }
@@ -121,7 +121,7 @@ TEST_F(PoolManagerTest, TemplatesWithoutAPoolObjectOrWithoutAPoolAreHandledQuiet
     pools->ReuseObject(templ("Probe"), vec3(0), quat(1, 0, 0, 0));
     pools->CreatePool(templ("Round"), 0);
     pools->ReuseObject(templ("Round"), vec3(0), quat(1, 0, 0, 0));
-    EXPECT_NE(find("Pools/Roundpool"), nullptr);
+    EXPECT_NE(need("Pools/Roundpool"), nullptr);
     EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0);
 }
 

@@ -20,7 +20,7 @@ class ProjectileTest : public AirDefenceScene {
   protected:
     /// A scene with the pool, the rounds' templates and the effects, and `entities`.
     void scene(const std::string& entities) {
-        load(
+        loadText(
             std::string(R"({"templates": {)") + kEffects + ",\n" +
             roundTemplate("Small", "SmallProjectile", 3.f,
                           R"("Explosion": "#Explosion", "Blood_FX": "#Blood", "Dirt_FX": "#Dirt")") +
@@ -30,13 +30,13 @@ class ProjectileTest : public AirDefenceScene {
             ",\n" + roundTemplate("Base", "AntiMissileProjectile", 3.f, R"("Explosion": "#Explosion")") +
             R"(}, "entities": [{"name": "Pools", "position": [0, -50, 0], "components": {"PoolManager": {}}})" +
             (entities.empty() ? "" : ", " + entities) + "]}");
-        frames();
+        frame();
         pools = PoolManager::instance();
         ASSERT_NE(pools, nullptr);
     }
     /// Fires a pooled round from the origin along +z.
     Entity* fire(const std::string& kind, float speed) {
-        const Entity& t = *find("#" + kind);
+        const Entity& t = *need("#" + kind);
         pools->CreatePool(t, 4);
         auto& q = pools->poolDictionary.at(PoolManager::instanceId(t));
         Entity* round = q.records[q.head].pooledEntity.get();
@@ -53,12 +53,12 @@ TEST_F(ProjectileTest, APooledRoundEndsOnContactInTheSameStepAndItsLifetimeNever
     for (int i = 0; i < 30 && round->activeFlag(); ++i) {
         world().runFixedSteps(); // the contact arrives inside the physics step
         endedInStep = !round->activeFlag();
-        if (!endedInStep) frames();
+        if (!endedInStep) frame();
     }
     EXPECT_TRUE(endedInStep);
     EXPECT_EQ(count("Explosion"), 1);
     EXPECT_LT(round->transform().position().z, 5.f);
-    run(4); // past its lifetime: nothing more
+    runFor(4); // past its lifetime: nothing more
     EXPECT_EQ(count("Explosion"), 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ProjectileTest, TheVariantsPickTheirEffectByTheLayerHit) {
             SetUp();
             scene(plate(4, 0.5f, c.layer));
             fire(kind, 60);
-            run(0.3f);
+            runFor(0.3f);
             const std::string want = kind == std::string("Small") ? c.small : c.medium;
             for (const char* fx : {"Blood", "Dirt", "Explosion", "Body"})
                 EXPECT_EQ(count(fx), fx == want ? 1 : 0) << fx;
@@ -91,10 +91,10 @@ TEST_F(ProjectileTest, TheVariantsPickTheirEffectByTheLayerHit) {
 TEST_F(ProjectileTest, TheLifetimeAlwaysEndsWithTheExplosionAndFreesTheCopy) {
     scene("");
     Entity* small = fire("Small", 10);
-    run(2.9f);
+    runFor(2.9f);
     EXPECT_TRUE(small->activeFlag());
     EXPECT_NEAR(small->transform().position().z, 29.f, 0.5f);
-    run(0.2f);
+    runFor(0.2f);
     EXPECT_FALSE(small->activeFlag());
     EXPECT_EQ(count("Explosion"), 1);
     EXPECT_EQ(count("Dirt"), 0);
@@ -104,12 +104,12 @@ TEST_F(ProjectileTest, ACopyNotFromAPoolLivesOnForATenthOfASecondAndCanHitAgain)
     scene(plate(3, 0.2f, "Default") + R"(, {"name": "Second", "position": [0, 0, 6.5],
         "components": {"BoxCollider": {"size": [20, 20, 0.2]}}})");
     // Not pooled: copied straight from the template, as a gun without pooling does.
-    Entity* round = world().instantiate(*find("#Base"), vec3(0), quat(1, 0, 0, 0));
+    Entity* round = world().instantiate(*need("#Base"), vec3(0), quat(1, 0, 0, 0));
     round->getComponent<AntiMissileProjectile>()->Speed = 60;
-    run(0.07f);
+    runFor(0.07f);
     EXPECT_EQ(count("Explosion"), 1);
     EXPECT_TRUE(round->activeFlag());
-    run(0.13f);
+    runFor(0.13f);
     // It went on through the first plate and hit the second before it went.
     EXPECT_EQ(count("Explosion"), 2);
     EXPECT_EQ(count("Base"), 0);
@@ -129,7 +129,7 @@ TEST_F(ProjectileTest, RoundsMovedEveryFrameNeverPassThroughAPlateUnnoticed) {
         // Far enough that the round is well into its flight, at an odd distance.
         scene(plate(137.3f, c.thickness, "Ground"));
         Entity* round = fire("Small", c.speed);
-        run(137.3f / c.speed + 0.1f);
+        runFor(137.3f / c.speed + 0.1f);
         EXPECT_FALSE(round->activeFlag());
         EXPECT_EQ(count("Dirt"), 1);
         // It stopped at the plate, not beyond it.

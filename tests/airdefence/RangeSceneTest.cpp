@@ -13,13 +13,13 @@ class RangeSceneTest : public AirDefenceScene, public ::testing::WithParamInterf
 
 TEST_P(RangeSceneTest, MissilesLaunchedOnLeftShiftAreEngagedAndDestroyed) {
     ASSERT_EQ(host->scenes->loadNow(GetParam()), "");
-    frames();
+    frame();
     for (float at : {0.5f, 3.5f}) {
-        run(at - float(world().time().time()));
+        runFor(at - float(world().time().time()));
         press(Key::LeftShift);
     }
-    run(14);
-    auto& report = at<RangeReport>("Range Report");
+    runFor(14);
+    auto& report = part<RangeReport>("Range Report");
     EXPECT_GE(report.launched(), 6);
     EXPECT_GE(report.destroyed(), 6);
     float fired = 0;
@@ -35,11 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RangeSceneTest, ::testing::Values("Example Scen
 
 TEST_F(AirDefenceScene, EachRangeOpensTheOther) {
     ASSERT_EQ(host->scenes->loadNow("Example Scene"), "");
-    frames();
-    at<BootstrapManager>("Scene Actions").Scene2();
+    frame();
+    part<BootstrapManager>("Scene Actions").Scene2();
     frames(2);
     EXPECT_NE(world().findByPath("Base/Launcher South"), nullptr); // only the dusk range has it
-    at<BootstrapManager>("Scene Actions").Scene1();
+    part<BootstrapManager>("Scene Actions").Scene1();
     frames(2);
     EXPECT_EQ(world().findByPath("Base/Launcher South"), nullptr);
     EXPECT_NE(world().findByPath("Base/Launcher West"), nullptr);

@@ -18,16 +18,16 @@ class ScannerTest : public AirDefenceScene {
   protected:
     /// A gun scanner at the origin looking along +z, with a gun of its own.
     void gunScene(float viewAngle, const char* mode, const std::string& bodies) {
-        load(R"({"entities": [
+        loadText(R"({"entities": [
             {"name": "Gun", "components": {"AntiMissileGunController": {}}},
             {"name": "Scanner", "components": {"AntiMissileGunScanner": {"ScanSpeed": 0.5, "ViewAngle": )" +
              std::to_string(viewAngle) + R"(, "Mask": ["EnemyPlane"], "ScanRadius": 100,
                "AntiMissileGunController": "Gun", "TurretModes": ")" +
              mode + R"("}}}, )" + bodies + "]}");
-        frames();
+        frame();
     }
-    AntiMissileGunScanner& scanner() { return at<AntiMissileGunScanner>("Scanner"); }
-    Entity* gunTarget() { return at<AntiMissileGunController>("Gun").target.get(); }
+    AntiMissileGunScanner& scanner() { return part<AntiMissileGunScanner>("Scanner"); }
+    Entity* gunTarget() { return part<AntiMissileGunController>("Gun").target.get(); }
 };
 
 TEST_F(ScannerTest, AcceptsOnlyBodiesInsideTheConeAndNeverOneStraightBehindOrAtItsCentre) {
@@ -36,19 +36,19 @@ TEST_F(ScannerTest, AcceptsOnlyBodiesInsideTheConeAndNeverOneStraightBehindOrAtI
                  plane("Centre", vec3(0)) + ", " + plane("Far", vec3(0, 0, 150)));
     scanner().ScanForTarget();
     ASSERT_EQ(scanner().targetList.size(), 1u);
-    EXPECT_EQ(scanner().targetList[0].get(), find("Aside"));
+    EXPECT_EQ(scanner().targetList[0].get(), need("Aside"));
 }
 
 TEST_F(ScannerTest, SearchesOneIntervalAfterSetUpAndKeepsTheTargetWhenNothingIsFound) {
     gunScene(90, "NEAREST", plane("Ahead", vec3(0, 0, 20)));
-    run(0.4f);
+    runFor(0.4f);
     EXPECT_EQ(gunTarget(), nullptr);
-    run(0.2f);
-    EXPECT_EQ(gunTarget(), find("Ahead"));
-    find("Ahead")->transform().setPosition(vec3(0, 0, -20)); // out of the cone
-    run(1);
+    runFor(0.2f);
+    EXPECT_EQ(gunTarget(), need("Ahead"));
+    need("Ahead")->transform().setPosition(vec3(0, 0, -20)); // out of the cone
+    runFor(1);
     EXPECT_TRUE(scanner().targetList.empty());
-    EXPECT_EQ(gunTarget(), find("Ahead"));
+    EXPECT_EQ(gunTarget(), need("Ahead"));
 }
 
 struct ChoiceCase {
@@ -66,7 +66,7 @@ TEST_F(ScannerTest, ChoosesTheNearestOrFurthestAndKeepsTheFirstOfEqualDistances)
                      plane("FarB", vec3(0, -30, 40)));
         scanner().ScanForTarget();
         EXPECT_EQ(scanner().targetList.size(), 5u);
-        EXPECT_EQ(gunTarget(), find(c.chosen));
+        EXPECT_EQ(gunTarget(), need(c.chosen));
     }
 }
 
@@ -80,7 +80,7 @@ class InterceptScannerTest : public AirDefenceScene {
             railEntities += std::string(i ? ", " : "") + R"({"name": "R)" + std::to_string(i) +
                             R"(", "position": [)" + std::to_string(2 * i) + R"(, 0, 0], "scale": 0.1})";
         }
-        load(R"({"templates": {"Interceptor": {"layer": "Projectile", "components": {
+        loadText(R"({"templates": {"Interceptor": {"layer": "Projectile", "components": {
               "Rigidbody": {"useGravity": false}, "SphereCollider": {"radius": 0.2},
               "InterceptMissile": {"InitialLaunchForce": 0, "MotorLifeTime": 5, "MissileLifeTime": 30,
                                    "MissileViewRange": 500, "MissileViewAngle": 60}}}},
@@ -94,33 +94,33 @@ class InterceptScannerTest : public AirDefenceScene {
                "Mask": ["EnemyPlane"], "ScanRadius": 200, "InterceptMissileController": "Launcher"}}},
             )" +
              bodies + "]}");
-        frames();
+        frame();
     }
-    InterceptMissileController& launcher() { return at<InterceptMissileController>("Launcher"); }
-    InterceptMissileScanner& scanner() { return at<InterceptMissileScanner>("Scanner"); }
+    InterceptMissileController& launcher() { return part<InterceptMissileController>("Launcher"); }
+    InterceptMissileScanner& scanner() { return part<InterceptMissileScanner>("Scanner"); }
 };
 
 TEST_F(InterceptScannerTest, EngagesABodyOncePerTenSecondsHoweverManyMissilesAreLoaded) {
     scene(3, 10, plane("Drone", vec3(0, 20, 80)));
-    run(0.55f);
+    runFor(0.55f);
     EXPECT_EQ(launcher().loadedMissileCount, 2.f);
-    EXPECT_EQ(launcher().target.get(), find("Drone"));
-    run(9.2f); // still remembered
+    EXPECT_EQ(launcher().target.get(), need("Drone"));
+    runFor(9.2f); // still remembered
     EXPECT_EQ(launcher().loadedMissileCount, 2.f);
-    run(2.f); // forgotten 10 s after the engagement, engaged again by the next search
+    runFor(2.f); // forgotten 10 s after the engagement, engaged again by the next search
     EXPECT_EQ(launcher().loadedMissileCount, 1.f);
 }
 
 TEST_F(InterceptScannerTest, WithNothingLoadedABodyIsNotRememberedAndIsEngagedAfterTheReload) {
     scene(1, 2, plane("First", vec3(0, 20, 80)) + ", " + plane("Second", vec3(5, 20, 80)));
-    run(0.55f);
+    runFor(0.55f);
     // One missile for the first body found; none left for the second, which is not remembered.
     ASSERT_EQ(scanner().curretTargets.size(), 1u);
-    EXPECT_EQ(scanner().curretTargets[0].get(), find("First"));
+    EXPECT_EQ(scanner().curretTargets[0].get(), need("First"));
     EXPECT_EQ(launcher().loadedMissileCount, 0.f);
-    run(3.f); // reloaded 2 s after the launch, then found by the next search
+    runFor(3.f); // reloaded 2 s after the launch, then found by the next search
     ASSERT_EQ(scanner().curretTargets.size(), 2u);
-    EXPECT_EQ(scanner().curretTargets[1].get(), find("Second"));
+    EXPECT_EQ(scanner().curretTargets[1].get(), need("Second"));
     EXPECT_EQ(launcher().MissileCount, 0.f);
 }
 

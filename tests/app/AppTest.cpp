@@ -1,5 +1,7 @@
 #include "app/App.h"
 #include "app/Options.h"
+#include "support/RunApp.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 int run(std::vector<std::string> args, std::string* err = nullptr) {
-    args.insert(args.begin(), "triform");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int rc = runApp(int(argv.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    std::string e = testing::internal::GetCapturedStderr();
-    if (err) *err = e;
-    return rc;
+    testsupport::AppRun r = testsupport::runGame(std::move(args));
+    if (err) *err = r.err;
+    return r.code;
 }
 
 struct AppRun : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("tf_app_" + std::to_string(::getpid()));
-    void SetUp() override { fs::remove_all(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempDir tmp{"triform-app"};
+    const fs::path dir = tmp.path / "data"; // made by the game unless a test makes it
 };
 
 TEST_F(AppRun, ExitCodesTellWhatHappened) {

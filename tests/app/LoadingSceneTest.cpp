@@ -1,26 +1,23 @@
 // The loading scene shows its bar filling at a reader's pace and then hands over to the
 // scene it loads, at a frame that depends on the frames alone.
-#include "app/GameHost.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LoadingScreen.h"
 #include "platform/ui/Text.h"
-
-#include <gtest/gtest.h>
+#include "support/SceneHarness.h"
 
 namespace tf {
 namespace {
 
-TEST(LoadingScene, TheBarFillsAndTheHomeSceneFollowsAtTheSameFrameEveryRun) {
-    auto handOver = [](std::vector<float>* fills) {
-        HostConfig config;
-        config.contentDir = std::filesystem::path(TRIFORM_SOURCE_DIR) / "content";
-        std::string error;
-        auto host = GameHost::create(config, nullptr, error);
-        EXPECT_TRUE(host) << error;
+using LoadingScene = testsupport::SceneHarness;
+
+TEST_F(LoadingScene, TheBarFillsAndTheHomeSceneFollowsAtTheSameFrameEveryRun) {
+    step = 1 / 60.0f;
+    auto handOver = [this](std::vector<float>* fills) {
+        makeHost(); // a fresh host each time
         if (!host) return -1;
         EXPECT_EQ(host->scenes->loadNow(2), "");
         for (int frame = 1; frame <= 300; ++frame) {
-            host->run(1, 1 / 60.0f);
+            frames(1);
             if (host->scenes->activeIndex() != 2) return frame;
             Entity* bar = host->world.findByPath("Canvas/Bar Frame/Bar");
             Entity* label = host->world.findByPath("Canvas/Label");

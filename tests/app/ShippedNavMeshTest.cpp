@@ -1,22 +1,19 @@
 // The build bakes every shipped scene's navigation mesh; the game must find each of them by
 // its key instead of baking on a player's first visit.
-#include "app/GameHost.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavigationSystem.h"
-
-#include <gtest/gtest.h>
+#include "support/SceneHarness.h"
 
 namespace tf {
 namespace {
 
-TEST(ShippedNavMeshes, EveryShippedSceneLoadsItsMeshWithoutBaking) {
+using ShippedNavMeshes = testsupport::SceneHarness;
+
+TEST_F(ShippedNavMeshes, EveryShippedSceneLoadsItsMeshWithoutBaking) {
     ASSERT_FALSE(shippedNavDirectories().empty()) << "the build has no nav folder";
-    HostConfig config;
-    config.contentDir = defaultContentDir();
-    std::string error;
-    auto host = GameHost::create(config, nullptr, error);
-    ASSERT_TRUE(host) << error;
+    makeHost();
+    ASSERT_TRUE(host);
     auto* nav = host->world.system<NavigationSystem>();
     ASSERT_NE(nav, nullptr);
     int withMesh = 0;

@@ -1,6 +1,7 @@
 #include "app/StoreCommand.h"
 
 #include "platform/store/Store.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,8 @@ const char* const kThreeRobots = "AAEAAAD/////AQAAAAAAAAAPAQAAAAMAAAABAAEBCw==";
 
 class StoreCommandTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "triform-storecmd-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        store = Store::open(dir / "settings.db");
-    }
-    void TearDown() override {
-        store.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void SetUp() override { store = Store::open(dir / "settings.db"); }
+    void TearDown() override { store.reset(); }
     int set(const std::string& key, const std::string& type, const std::string& value) {
         out.str("");
         err.str("");
@@ -36,7 +29,8 @@ class StoreCommandTest : public testing::Test {
         return s.str();
     }
 
-    fs::path dir;
+    testsupport::TempDir tmp{"triform-storecmd"};
+    const fs::path dir = tmp.path;
     std::unique_ptr<Store> store;
     std::ostringstream out, err;
 };

@@ -26,9 +26,6 @@ class GameplayFightTest : public testsupport::ShippedContent {
         gm = host->world.findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);
     }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) world().frame(1 / 60.f);
-    }
     int count(const char* tag) { return int(world().findAllWithTag(tag).size()); }
     // A stand-in for the car form: its launcher and its lock indicator.
     carFire* makeCar(const vec3& at) {
@@ -52,7 +49,7 @@ class GameplayFightTest : public testsupport::ShippedContent {
 };
 
 TEST_F(GameplayFightTest, TheCarLocksTheTankFiresAndTheLevelIsWonTwoSecondsAfterTheLastTarget) {
-    frame(150); // the briefing
+    runFor(2.5); // the briefing
     ASSERT_FALSE(gm->winlost);
     ASSERT_EQ(count("Enemy"), 2);
     ASSERT_EQ(count("EnemyCar"), 1);
@@ -74,7 +71,7 @@ TEST_F(GameplayFightTest, TheCarLocksTheTankFiresAndTheLevelIsWonTwoSecondsAfter
         frame();
     }
     gun->firing = false;
-    frame(2);
+    frames(2);
     EXPECT_EQ(count("Enemy"), 1) << "the robot died of its hit points";
     EXPECT_FALSE(robot1->activeFlag());
 
@@ -94,16 +91,10 @@ TEST_F(GameplayFightTest, TheCarLocksTheTankFiresAndTheLevelIsWonTwoSecondsAfter
     }
     ASSERT_TRUE(locked);
     EXPECT_TRUE(world().findByPath("Car Lock")->getComponent<Animator>()->enabled());
-    host->input.keyEvent(Key::LeftAlt, true); // "Fire2"
-    frame();
-    host->input.keyEvent(Key::LeftAlt, false);
+    press(Key::LeftAlt); // "Fire2"
     EXPECT_FALSE(car->targetLocked);
 
-    int frames = 0;
-    while (count("EnemyCar") > 0 && frames < 300) {
-        frame();
-        ++frames;
-    }
+    runUntil([&] { return count("EnemyCar") == 0; }, 5);
     ASSERT_EQ(count("EnemyCar"), 0) << "the missile reached the tank";
     frame();
     EXPECT_EQ(gm->gamePlayAiCars.size(), 0u);
@@ -114,9 +105,9 @@ TEST_F(GameplayFightTest, TheCarLocksTheTankFiresAndTheLevelIsWonTwoSecondsAfter
     Entity* panel = gm->_levelComplete.get();
     ASSERT_NE(panel, nullptr);
     // Frames of 1/60 s: 1.9 s and 2.1 s after the frame in which the last target went.
-    frame(int(1.9 * 60) - 1);
+    frames(int(1.9 * 60) - 1);
     EXPECT_FALSE(panel->activeFlag());
-    frame(12);
+    frames(12);
     EXPECT_TRUE(panel->activeFlag()) << "won 2 s after the last target";
 }
 

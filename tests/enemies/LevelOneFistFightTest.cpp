@@ -34,7 +34,6 @@ class LevelOneFistFight : public testsupport::ShippedContent {
         ASSERT_NE(gm, nullptr);
         ASSERT_NE(tx, nullptr);
     }
-    void frame() { host->world.frame(1.0f / 60.0f); }
     int count(const char* tag) { return int(host->world.findAllWithTag(tag).size()); }
     static float flat(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
     Entity* nearest(const char* tag, const vec3& from) {
@@ -46,7 +45,7 @@ class LevelOneFistFight : public testsupport::ShippedContent {
 };
 
 TEST_F(LevelOneFistFight, TheRobotPunchesBothRobotsDownTakingBlowsAndTheCarsMissileTakesTheTank) {
-    for (int i = 0; i < 330; ++i) frame(); // the briefing
+    runFor(5.5); // the briefing
     ASSERT_FALSE(gm->winlost);
     ASSERT_EQ(count("Enemy"), 2);
     Entity* robot = tx->robotBody();
@@ -85,7 +84,7 @@ TEST_F(LevelOneFistFight, TheRobotPunchesBothRobotsDownTakingBlowsAndTheCarsMiss
     // The car: it turns to the tank and fires once locked.
     body->control().clear();
     tx->TransformCarButton();
-    for (int i = 0; i < 60 * 4; ++i) frame();
+    runFor(4);
     Entity* car = tx->carBody();
     ASSERT_TRUE(car && car->activeInHierarchy());
     auto* launcher = car->getComponent<carFire>();
@@ -100,12 +99,10 @@ TEST_F(LevelOneFistFight, TheRobotPunchesBothRobotsDownTakingBlowsAndTheCarsMiss
         locked = launcher->targetLocked;
     }
     ASSERT_TRUE(locked) << "the tank is locked ahead of the car";
-    host->input.keyEvent(Key::LeftAlt, true); // "Fire2"
-    frame();
-    host->input.keyEvent(Key::LeftAlt, false);
-    for (int i = 0; i < 60 * 10 && count("EnemyCar") > 0; ++i) frame();
+    press(Key::LeftAlt); // "Fire2"
+    runUntil([&] { return count("EnemyCar") == 0; }, 10);
     EXPECT_EQ(count("EnemyCar"), 0) << "the missile reached the tank";
-    for (int i = 0; i < 60 * 3; ++i) frame();
+    runFor(3);
     EXPECT_TRUE(gm->winlost);
     EXPECT_TRUE(gm->_levelComplete.get()->activeFlag()) << "level 1 won";
 }

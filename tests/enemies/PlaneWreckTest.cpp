@@ -15,15 +15,12 @@ using PlaneWreck = testsupport::ShippedContent;
 TEST_F(PlaneWreck, AKilledFlyerGlidesOnFallingAndSmokingThenExplodes) {
     ASSERT_NO_FATAL_FAILURE(loadLevel(5));
     World& w = world();
-    auto run = [&](float s) {
-        for (int i = 0, n = int(s * 60 + 0.5f); i < n; ++i) w.frame(1 / 60.f);
-    };
-    run(1);
+    runFor(1);
     ASSERT_EQ(w.findAllWithTag("EnemyFly").size(), 2u);
     Entity* plane = w.findByPath("Level 5/Flyer 1");
     const vec3 heading = plane->transform().forward();
     plane->getComponent<DamageManager>()->MyDead(); // the missile's kill
-    run(0.05f);
+    runFor(0.05f);
     EXPECT_EQ(w.findAllWithTag("EnemyFly").size(), 1u);
     Entity* wreck = nullptr;
     for (Entity* r : w.roots())
@@ -32,13 +29,13 @@ TEST_F(PlaneWreck, AKilledFlyerGlidesOnFallingAndSmokingThenExplodes) {
     EntityRef wreckRef(wreck);
     const vec3 from = wreck->transform().position();
     EXPECT_LT(glm::distance(from, plane->transform().position()), 1.0f) << "posed where the plane was";
-    run(1);
+    runFor(1);
     const vec3 at = wreck->transform().position();
     EXPECT_GT(glm::dot(at - from, heading), 10.f) << "it glides on along its heading";
     EXPECT_LT(at.y, from.y - 2.f) << "and falls";
     auto* smoke = wreck->transform().find("Smoke")->getComponent<ParticleSystem>();
     EXPECT_TRUE(smoke->isPlaying()) << "trailing smoke";
-    run(5.1f);
+    runFor(5.1f);
     EXPECT_FALSE(wreckRef) << "gone 6 s after the kill";
     bool blast = false;
     for (Entity* r : w.roots()) blast |= r->name() == "Explosion" && r->activeInHierarchy();

@@ -15,11 +15,7 @@ namespace {
 class RobotFightTest : public testsupport::SceneHarness {
   protected:
     void loadFight(const std::string& player, const std::string& enemy) {
-        HostConfig config;
-        config.contentDir = defaultContentDir(); // the shared templates
-        std::string error;
-        host = GameHost::create(config, store.get(), error);
-        ASSERT_TRUE(host) << error;
+        makeHost(); // on the shipped content: the shared templates
         const std::string doc = R"({"settings": {"navigation": {"agentRadius": 0.6, "agentHeight": 2.6}},
           "entities": [
             {"name": "Ground", "layer": "Ground", "scale": [80, 1, 80],
@@ -32,9 +28,7 @@ class RobotFightTest : public testsupport::SceneHarness {
                                 player + R"(},
             {"name": "Enemy", "template": "Robot Soldier", "active": true, )" +
                                 enemy + R"(}]})";
-        auto parsed = parseJsonText(doc, "fight.json");
-        ASSERT_TRUE(parsed.value) << parsed.error;
-        ASSERT_EQ(host->scenes->loadDocument(*parsed.value, "fight.json", 1), "");
+        loadText(doc, 1, "fight.json");
     }
     DamageManager* hero() { return comp<DamageManager>("Hero"); }
 };

@@ -3,18 +3,10 @@
 // scene 1 a bare level scene, and the project's links are set. Scene loads therefore really
 // happen, and the advert controller starts from the scene's own start-up component.
 #include "ads/AdsManager.h"
-#include "app/GameHost.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Log.h"
 #include "platform/packages/ads/AdNetworks.h"
-#include "platform/store/Store.h"
 #include "platform/ui/UiSystem.h"
-#include "support/ContentFolder.h"
-#include "support/TempDir.h"
+#include "support/SceneHarness.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
 namespace tf::fetest {
@@ -26,14 +18,11 @@ inline const char* kAdsEntity = R"({"name": "Ads", "components": {"InitializeAds
     "myPrimaryAppID": "app", "myPrimaryBannerID1": "top", "myPrimaryBannerID2": "rect",
     "myPrimaryIntersID": "inter", "myPrimaryRewardedID": "video", "myVideoGameID": "game"}}})";
 
-class FrontendHost : public ::testing::Test {
+class FrontendHost : public testsupport::SceneHarness {
   protected:
-    LogCapture log;
-    std::unique_ptr<Store> store = Store::openInMemory();
-    testsupport::TempDir dir{"triform-frontend"};
-    std::unique_ptr<GameHost> host;
     AdNetworks* nets = nullptr;
 
+    FrontendHost() { step = kStep; }
     void SetUp() override { AdsManager::resetRun(); }
     void TearDown() override {
         host.reset();
@@ -42,30 +31,21 @@ class FrontendHost : public ::testing::Test {
 
     /// Writes the content, builds the host and loads scene 0 (its first frame run).
     void open(const std::string& home, const char* ads = "fill") {
-        host = testsupport::hostOnContent(dir.path, R"({"scenes": ["scenes/home.json", "scenes/level.json"],
+        makeHostOn(R"({"scenes": ["scenes/home.json", "scenes/level.json"],
             "links": {"privacy": "https://test.example/privacy", "rateUs": "https://test.example/rate",
                       "moreGames": "https://test.example/games"}})",
-                                          {{"scenes/home.json", home},
-                                           {"scenes/level.json", R"({"entities": [{"name": "Level"}]})"}},
-                                          store.get(), ads);
+                   {{"scenes/home.json", home}, {"scenes/level.json", R"({"entities": [{"name": "Level"}]})"}}, ads);
         ASSERT_TRUE(host);
         nets = host->world.system<AdNetworks>();
-        ASSERT_EQ(host->scenes->loadNow(0), "");
+        ASSERT_NO_FATAL_FAILURE(loadScene(0));
         frame();
     }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) host->world.frame(kStep);
-    }
-    Entity* find(const std::string& path) const {
-        Entity* e = host->world.findByPath(path);
-        EXPECT_NE(e, nullptr) << path;
-        return e;
-    }
+    /// The component on the entity at the path (a missing entity fails the test).
     template <class T> T* get(const std::string& path) const {
-        Entity* e = find(path);
+        Entity* e = need(path);
         return e ? e->getComponent<T>() : nullptr;
     }
-    bool active(const std::string& path) const { return find(path)->activeInHierarchy(); }
+    bool active(const std::string& path) const { return need(path)->activeInHierarchy(); }
     void click(const std::string& path) {
         std::string why;
         EXPECT_TRUE(UiSystem::click(host->world, path, &why)) << path << ": " << why;

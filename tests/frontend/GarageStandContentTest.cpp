@@ -34,7 +34,7 @@ using GarageStandContent = testsupport::ShippedContent;
 
 TEST_F(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutItsBody) {
     loadScene(0);
-    host->world.frame(1.0f / 60);
+    frame();
     Entity* panel = host->world.findByPath("Canvas/Garage");
     ASSERT_NE(panel, nullptr);
     auto* garage = panel->getComponent<robotSelection>();
@@ -54,7 +54,7 @@ TEST_F(GarageStandContent, TheStandShowsEveryPlayableRobotInItsOwnLookWithoutIts
     }
 
     loadScene(1);
-    host->world.frame(1.0f / 60);
+    frame();
     auto* player = host->world.findComponent<TransformObject>();
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->Robots.size(), stand.size()) << "one stand model per playable robot";

@@ -76,7 +76,7 @@ TEST_F(LevelSelectTest, AClickStoresTheLevelLoadsItAndSendsTheEventWithOrWithout
         SCOPED_TRACE(ads);
         store->setInt("levelComplete", 7);
         open(scene(), ads);
-        frame(40);
+        frames(40);
         click("Canvas/Levels/B6"); // labelled 7
         EXPECT_TRUE(active("Canvas/Loading"));
         EXPECT_EQ(store->getInt("currentLevel"), 7);
@@ -122,7 +122,7 @@ TEST_F(LevelSelectTest, BuyingNeedsMoreCashThanThePriceAndWritesTheRecord) {
             EXPECT_EQ(store->getInt("Cash"), 1000);
             EXPECT_FALSE(store->hasKey("PlayerData"));
             EXPECT_TRUE(active("Canvas/OutOfCash"));
-            EXPECT_FALSE(find("Canvas/Garage")->activeFlag());
+            EXPECT_FALSE(need("Canvas/Garage")->activeFlag());
         }
         TearDown();
         SetUp();
@@ -166,10 +166,9 @@ TEST_F(LevelSelectTest, AGarageWhoseListsDisagreeIsRefusedAtLoad) {
         std::string text = scene();
         ASSERT_NE(text.find(c.from), std::string::npos);
         text.replace(text.find(c.from), std::string(c.from).size(), c.to);
-        auto h = testsupport::hostOnContent(dir.path, R"({"scenes": ["scenes/home.json"]})",
-                                            {{"scenes/home.json", text}}, store.get());
-        ASSERT_TRUE(h);
-        std::string error = h->scenes->loadNow(0);
+        makeHostOn(R"({"scenes": ["scenes/home.json"]})", {{"scenes/home.json", text}});
+        ASSERT_TRUE(host);
+        std::string error = host->scenes->loadNow(0);
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
         EXPECT_NE(error.find("Garage Logic"), std::string::npos) << error;
     }

@@ -93,7 +93,7 @@ TEST_F(MenuTest, CashLabelFollowsTheStoreEveryFrame) {
 
 TEST_F(MenuTest, PanelsShowAndHideWithTheirAdverts) {
     open(menuScene(false));
-    frame(40); // the adverts load
+    frames(40); // the adverts load
     auto* menu = host->world.findComponent<MenuManager>();
     ASSERT_EQ(nets->overlay().banners.size(), 1u) << "the top banner shows with the menu";
 
@@ -137,7 +137,7 @@ TEST_F(MenuTest, FreeCashPlaysTheRewardedVideoOnlyWhenItIsReady) {
 
     store->setInt("Cash", 10);
     open(menuScene(false), "reward,latency=0.1,video=1");
-    frame(10);
+    frames(10);
     host->world.findComponent<MenuManager>()->onGetReward();
     ASSERT_TRUE(fullScreenAd());
     for (int i = 0; i < 200 && fullScreenAd(); ++i) frame();

@@ -51,12 +51,12 @@ class TutorialEnemyHintsTest : public testsupport::SceneHarness {
   protected:
     Track lock, punch;
     MeleeAI* ai() { return comp<MeleeAI>("Enemy"); }
+    /// Runs for the time, noting every frame what the enemy does and which hints show.
     void run(float seconds) {
-        for (int i = 0; i < int(seconds / step + 0.5f); ++i) {
-            frame();
+        runFor(seconds, [&] {
             lock.see(ai()->state() == MeleeAI::chaseState(), comp<Image>("Hints/Lock")->enabled(), now());
             punch.see(ai()->isAttacking, comp<Image>("Hints/Punch")->enabled(), now());
-        }
+        });
     }
     /// Puts the player's robot 10 m ahead of the enemy again: a fresh chase, then fresh blows.
     void stepAway() {

@@ -11,6 +11,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Image.h"
 #include "progression/GameManager.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -64,15 +65,15 @@ Json tutorialScene() {
                               Json{{"name", "Tutorial"}, {"components", {{"TutorialManager", fields}}}}})}};
 }
 
-class TutorialTest : public ::testing::Test {
+class TutorialTest : public ::testing::Test, public testsupport::WorldTimeline {
   protected:
     LogCapture log;
     std::unique_ptr<Store> store = Store::openInMemory();
-    World world;
     SceneManager* scenes = nullptr;
     TutorialManager* tm = nullptr;
 
     void SetUp() override {
+        step = kStep;
         world.makeCurrent();
         world.setStore(store.get());
         ProjectSettings project;
@@ -87,9 +88,6 @@ class TutorialTest : public ::testing::Test {
         if (firstFrame) frame();
         tm = world.findComponent<TutorialManager>();
         ASSERT_NE(tm, nullptr);
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) world.frame(kStep);
     }
     Image& image(const std::string& name) { return *world.findByPath("Hints/" + name)->getComponent<Image>(); }
     bool shown(const std::string& name) { return image(name).enabled(); }
@@ -142,13 +140,13 @@ TEST_F(TutorialTest, LevelFiveShowsTheFlyingHintOnceNoEnemyVehicleIsLeft) {
     play(5, false);
     auto* gm = world.findComponent<GameManager>();
     gm->gamePlayAiCars = {EntityRef(world.findByPath("Tank"))};
-    frame(5);
+    frames(5);
     EXPECT_FALSE(shown("airplanePointer"));
     gm->gamePlayAiCars.clear();
     frame();
     EXPECT_TRUE(shown("airplanePointer"));
     image("airplanePointer").setEnabled(false); // the flying transformation was pressed
-    frame(5);
+    frames(5);
     EXPECT_FALSE(shown("airplanePointer"));
     EXPECT_TRUE(tm->level5);
 }
@@ -158,9 +156,9 @@ TEST_F(TutorialTest, CarPointerShowsTheFirstControlForFiveSeconds) {
     tm->carPointer();
     EXPECT_TRUE(active("Hud/Car Button"));
     EXPECT_FALSE(active("Hud/Fly Button"));
-    frame(295);
+    frames(295);
     EXPECT_TRUE(active("Hud/Car Button"));
-    frame(10);
+    frames(10);
     EXPECT_FALSE(active("Hud/Car Button"));
 }
 

@@ -2,43 +2,32 @@
 // a robot in the garage, the level selection, level 1 with a scripted win, the double-cash
 // video and the next level.
 #include "ads/AdsManager.h"
-#include "app/GameHost.h"
-#include "platform/core/Log.h"
 #include "platform/packages/ads/AdNetworks.h"
-#include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/GameManager.h"
-
-#include <gtest/gtest.h>
+#include "support/SceneHarness.h"
 
 namespace tf {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-class WholeLoop : public ::testing::Test {
+class WholeLoop : public testsupport::SceneHarness {
   protected:
-    LogCapture log;
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
     AdNetworks* nets = nullptr;
 
     void SetUp() override {
+        step = kStep;
         AdsManager::resetRun();
-        std::string error;
         HostConfig config;
         config.ads = "reward,latency=0.2,video=1";
-        host = GameHost::create(config, store.get(), error);
-        ASSERT_TRUE(host) << error;
+        makeHost(config);
         nets = host->world.system<AdNetworks>();
     }
     void TearDown() override {
         host.reset();
         AdsManager::resetRun();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host->world.frame(kStep);
     }
     void click(const std::string& path) {
         std::string why;
@@ -47,7 +36,7 @@ class WholeLoop : public ::testing::Test {
     }
     /// Lets every full-screen advert play out (they are watched to the end).
     void watchAdverts() {
-        for (int i = 0; i < 1200 && !nets->overlay().screens.empty(); ++i) frames(1);
+        runUntil([&] { return nets->overlay().screens.empty(); }, 20);
         ASSERT_TRUE(nets->overlay().screens.empty());
     }
     std::string text(const std::string& path) const {
@@ -98,7 +87,7 @@ TEST_F(WholeLoop, MenuGarageLevelWinDoubleCashNext) {
     frames(150);
     for (const char* tag : {"Enemy", "EnemyCar", "EnemyFly"})
         for (Entity* e : host->world.listWithTag(tag)) e->setActive(false);
-    for (int i = 0; i < 300 && !active("HUD/Level Complete"); ++i) frames(1);
+    runUntil([&] { return active("HUD/Level Complete"); }, 5);
     ASSERT_TRUE(active("HUD/Level Complete"));
     EXPECT_EQ(store->getInt("Cash"), 1000);
     EXPECT_EQ(store->getInt("levelComplete"), 2);

@@ -2,14 +2,8 @@
 // A scene for the flight components on the game's host and project settings (layer 18 is
 // "Obstacle"): a flying-car body "Craft" with its HelicopterController, rotors and engine
 // sound, stepped one physics step (0.02 s) per frame.
-#include "app/GameHost.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Entity.h"
-#include "platform/core/World.h"
+#include "support/SceneHarness.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
 namespace tf::flighttest {
@@ -30,23 +24,14 @@ inline std::string craftJson(const std::string& at, bool gravity, const std::str
                    {"name": "Tail", "components": {"HeliRotorController": {"RotateAxis": "X"}}}]})";
 }
 
-class FlyingCarScene : public ::testing::Test {
+class FlyingCarScene : public testsupport::SceneHarness {
   protected:
+    FlyingCarScene() { step = kDt; }
+    /// A fresh host with the entities (JSON objects, comma-separated) as its scene.
     void load(const std::string& entities) {
-        HostConfig config;
-        config.contentDir = std::filesystem::path(TRIFORM_SOURCE_DIR) / "content";
-        std::string error;
-        host = GameHost::create(config, nullptr, error);
-        ASSERT_TRUE(host) << error;
-        auto parsed = parseJsonText(R"({"entities": [)" + entities + "]}", "flight.json");
-        ASSERT_TRUE(parsed.value) << parsed.error;
-        ASSERT_EQ(host->scenes->loadDocument(*parsed.value, "flight.json"), "");
+        makeHost();
+        loadText(R"({"entities": [)" + entities + "]}", -1, "flight.json");
     }
-    void frames(int n) { host->run(n, kDt); }
-    Entity* find(const char* path) const { return host->world.findByPath(path); }
-    template <class T> T& get(const char* path) const { return *find(path)->getComponent<T>(); }
-
-    std::unique_ptr<GameHost> host;
 };
 
 } // namespace tf::flighttest

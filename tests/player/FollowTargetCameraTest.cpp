@@ -10,7 +10,7 @@ namespace {
 
 class FollowTargetCameraTest : public FlyingCarScene {
   protected:
-    FollowTargetCamera& rig() const { return get<FollowTargetCamera>("Rig"); }
+    FollowTargetCamera& rig() const { return part<FollowTargetCamera>("Rig"); }
     void place(const vec3& at, const vec3& euler) {
         find("Target")->transform().setPosition(at);
         find("Target")->transform().setEulerAngles(euler);

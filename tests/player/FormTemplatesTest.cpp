@@ -23,11 +23,7 @@ std::string templateText(const std::string& name) {
 class FormTemplatesTest : public FlyingCarScene {
   protected:
     void loadForms() {
-        HostConfig config;
-        config.contentDir = std::filesystem::path(TRIFORM_SOURCE_DIR) / "content";
-        std::string error;
-        host = GameHost::create(config, nullptr, error);
-        ASSERT_TRUE(host) << error;
+        makeHost();
         const std::string doc = R"({"templates": {"PlayerCar": )" + templateText("PlayerCar") +
                                 R"(, "PlayerFlyCar": )" + templateText("PlayerFlyCar") + R"(},
           "entities": [
@@ -37,16 +33,14 @@ class FormTemplatesTest : public FlyingCarScene {
              "overrides": {"Look/Body": {"components": {"MeshRenderer": {"color": "#3d7bd9"}}}}},
             {"name": "Fly Car", "template": "PlayerFlyCar", "position": [60, 3, 0]}
           ]})";
-        auto parsed = parseJsonText(doc, "forms.json");
-        ASSERT_TRUE(parsed.value) << parsed.error;
-        ASSERT_EQ(host->scenes->loadDocument(*parsed.value, "forms.json"), "");
+        loadText(doc, -1, "forms.json");
     }
 };
 
 TEST_F(FormTemplatesTest, CarDrivesOnTheKeysAndTheFlyingCarClimbsAndFliesAhead) {
     loadForms();
     frames(50);
-    RaycastCar& car = get<RaycastCar>("Car");
+    RaycastCar& car = part<RaycastCar>("Car");
     ASSERT_TRUE(car.driving());
     EXPECT_EQ(find("Car")->tag(), "PlayerCar");
     host->input.keyEvent(Key::W, true);
@@ -56,7 +50,7 @@ TEST_F(FormTemplatesTest, CarDrivesOnTheKeysAndTheFlyingCarClimbsAndFliesAhead) 
     host->input.keyEvent(Key::W, false);
 
     // The flying car: pulling back on "Vert" raises the engine force, and with it the craft.
-    HelicopterController& h = get<HelicopterController>("Fly Car");
+    HelicopterController& h = part<HelicopterController>("Fly Car");
     EXPECT_EQ(host->world.findWithTag("PlayerFlyCar"), find("Fly Car/Follow Point"));
     const vec3 start = find("Fly Car")->transform().position();
     host->input.keyEvent(Key::S, true);
@@ -67,8 +61,8 @@ TEST_F(FormTemplatesTest, CarDrivesOnTheKeysAndTheFlyingCarClimbsAndFliesAhead) 
     const vec3 now = find("Fly Car")->transform().position();
     EXPECT_GT(now.y, start.y + 20.f) << "climbed";
     EXPECT_GT(now.z, start.z + 30.f) << "pushed ahead all along";
-    EXPECT_GT(get<HeliRotorController>("Fly Car/Pod FL/Fan").RotarSpeed(), 1500.f);
-    EXPECT_GT(get<HeliRotorController>("Fly Car/Pod RR/Fan").RotarSpeed(), 0.f);
+    EXPECT_GT(part<HeliRotorController>("Fly Car/Pod FL/Fan").RotarSpeed(), 1500.f);
+    EXPECT_GT(part<HeliRotorController>("Fly Car/Pod RR/Fan").RotarSpeed(), 0.f);
 }
 
 } // namespace

@@ -16,9 +16,9 @@ TEST_F(HeliSoundsTest, VolumeAndPitchFollowTheRigsEngineForce) {
                "Rigidbody": {"mass": 3}, "BoxCollider": {},
                "HelicopterRig": {"maxEngineForce": 16, "spoolRate": 8}},
              "children": [{"name": "Sound", "components": {"AudioSource": {"loop": true}, "HeliSounds": {}}}]})");
-    auto& rig = get<HelicopterRig>("Rig");
-    auto& sound = get<AudioSource>("Rig/Sound");
-    EXPECT_EQ(get<HeliSounds>("Rig/Sound")._heli.get(), find("Rig"));
+    auto& rig = part<HelicopterRig>("Rig");
+    auto& sound = part<AudioSource>("Rig/Sound");
+    EXPECT_EQ(part<HeliSounds>("Rig/Sound")._heli.get(), find("Rig"));
     frames(25); // half a second at 8 per second: 4 of 16
     EXPECT_NEAR(rig.engineForce(), 4.f, 0.2f);
     EXPECT_NEAR(sound.volume(), 0.25f, 0.02f);
@@ -26,7 +26,7 @@ TEST_F(HeliSoundsTest, VolumeAndPitchFollowTheRigsEngineForce) {
     frames(250); // settles at the hover force, holding the craft where it got to
     EXPECT_NEAR(rig.engineForce(), 9.81f, 0.2f);
     EXPECT_NEAR(sound.volume(), rig.engineForce() / 16, 1e-4f);
-    EXPECT_NEAR(get<Rigidbody>("Rig").velocity().y, 0.f, 0.3f);
+    EXPECT_NEAR(part<Rigidbody>("Rig").velocity().y, 0.f, 0.3f);
 
     rig.maxEngineForce = 0;
     frames(1);

@@ -12,7 +12,7 @@ namespace {
 
 class HelicopterControllerTest : public FlyingCarScene {
   protected:
-    HelicopterController& heli() const { return get<HelicopterController>("Craft"); }
+    HelicopterController& heli() const { return part<HelicopterController>("Craft"); }
 };
 
 TEST_F(HelicopterControllerTest, EngineForceStartsAtTenAndNeverStaysBelowNine) {
@@ -21,9 +21,9 @@ TEST_F(HelicopterControllerTest, EngineForceStartsAtTenAndNeverStaysBelowNine) {
     EXPECT_EQ(h.EngineForce(), 0.f);
     frames(1);
     EXPECT_EQ(h.EngineForce(), 10.f) << "the first step raises it to 10";
-    EXPECT_EQ(get<HeliRotorController>("Craft/Main").RotarSpeed(), 800.f);
-    EXPECT_EQ(get<HeliRotorController>("Craft/Tail").RotarSpeed(), 400.f);
-    EXPECT_FLOAT_EQ(get<AudioSource>("Craft").pitch(), 0.25f);
+    EXPECT_EQ(part<HeliRotorController>("Craft/Main").RotarSpeed(), 800.f);
+    EXPECT_EQ(part<HeliRotorController>("Craft/Tail").RotarSpeed(), 400.f);
+    EXPECT_FLOAT_EQ(part<AudioSource>("Craft").pitch(), 0.25f);
 
     // Pushing the engine-force axis down takes 0.5 a step; below 9 it is back at 10 at once.
     host->input.keyEvent(Key::W, true);
@@ -36,8 +36,8 @@ TEST_F(HelicopterControllerTest, EngineForceStartsAtTenAndNeverStaysBelowNine) {
     host->input.keyEvent(Key::S, true);
     frames(150);
     EXPECT_GT(h.EngineForce(), 60.f);
-    EXPECT_EQ(get<HeliRotorController>("Craft/Main").RotarSpeed(), 3000.f);
-    EXPECT_FLOAT_EQ(get<AudioSource>("Craft").pitch(), 1.2f);
+    EXPECT_EQ(part<HeliRotorController>("Craft/Main").RotarSpeed(), 3000.f);
+    EXPECT_FLOAT_EQ(part<AudioSource>("Craft").pitch(), 1.2f);
 }
 
 TEST_F(HelicopterControllerTest, WhileOnGroundTheSteeringAndEngineAxesOnlyTiltTheModel) {
@@ -86,7 +86,7 @@ TEST_F(HelicopterControllerTest, LiftFadesWithHeightAndIsZeroAtTheCeiling) {
         h.setEngineForce(20);
         frames(10);
         // 20 m/s² of engine for 0.2 s, times the share left at that height.
-        const float vy = get<Rigidbody>("Craft").velocity().y;
+        const float vy = part<Rigidbody>("Craft").velocity().y;
         EXPECT_NEAR(vy, 20 * c.share * 0.2f, 0.15f) << "at height " << c.height;
     }
 }
@@ -100,7 +100,7 @@ TEST_F(HelicopterControllerTest, TouchingLayer18LosesTheLevelAndRemovesTheCraft)
 
     // Backing into an ordinary wall does nothing.
     load(craftJson("[0, 10, -5]", false, R"(, "ForwardForce": 0)") + ", " + fence + ", " + wall + ", " + level);
-    get<Rigidbody>("Craft").setVelocity(vec3(0, 0, -8));
+    part<Rigidbody>("Craft").setVelocity(vec3(0, 0, -8));
     frames(40);
     ASSERT_NE(find("Craft"), nullptr);
 
@@ -108,7 +108,7 @@ TEST_F(HelicopterControllerTest, TouchingLayer18LosesTheLevelAndRemovesTheCraft)
 
     // Into the mast: the level is lost (the game freezes), and the craft goes 0.5 s of game
     // time later.
-    get<Rigidbody>("Craft").setVelocity(vec3(0, 0, 12));
+    part<Rigidbody>("Craft").setVelocity(vec3(0, 0, 12));
     for (int i = 0; i < 100 && host->world.time().timeScale() != 0; ++i)
         frames(1);
     ASSERT_EQ(host->world.time().timeScale(), 0.f) << "the level was not lost";

@@ -19,7 +19,7 @@ class HelicopterTest : public FlyingCarScene {
                            "UpDownVelocity": 0.5, "ControlType": "KeyBoard"}}})");
         frames(1); // the frame step is now kDt
     }
-    Helicopter& heli() const { return get<Helicopter>("Heli"); }
+    Helicopter& heli() const { return part<Helicopter>("Heli"); }
     void hold(Key k, bool down) {
         host->input.keyEvent(k, down);
         frames(1);
@@ -70,7 +70,7 @@ TEST_F(HelicopterTest, EngineRunsUpInOneSecondAndKeepsItsLiftUpTo100) {
 
     // Lift is UpDownValue x UpDownVelocity: 10 x 1 on the 1 kg craft.
     for (float height : {100.f, 100.5f}) {
-        Rigidbody& rb = get<Rigidbody>("Heli");
+        Rigidbody& rb = part<Rigidbody>("Heli");
         rb.setPosition(vec3(0, height, 0));
         rb.setVelocity(vec3(0));
         h.UpDownVelocity = 1;

@@ -26,21 +26,17 @@ class PlayLevelOne : public testsupport::ShippedContent {
         ASSERT_NE(tx, nullptr);
         ASSERT_EQ(TransformObject::validate(*tx), "");
     }
-    void seconds(float s) {
-        for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i)
-            host->world.frame(1.0f / 60.0f);
-    }
     void tap(Key k) {
-        host->input.keyEvent(k, true);
-        seconds(0.1f);
-        host->input.keyEvent(k, false);
-        seconds(0.05f);
+        key(k, true);
+        runFor(0.1f);
+        key(k, false);
+        runFor(0.05f);
     }
     static float flat(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
 };
 
 TEST_F(PlayLevelOne, WalkJumpFlyDriveTakeOffAndComeBack) {
-    seconds(5.5f); // the briefing closes itself
+    runFor(5.5f); // the briefing closes itself
     Entity* robot = tx->robotBody();
     ASSERT_EQ(robot->name(), "Robot 2");
     auto* body = robot->getComponent<ThirdPersonController>();
@@ -48,43 +44,43 @@ TEST_F(PlayLevelOne, WalkJumpFlyDriveTakeOffAndComeBack) {
     EXPECT_NEAR(start.z, -12, 0.5f) << "at the level's start pad";
 
     host->input.keyEvent(Key::S, true); // walk back down the main road, turning round
-    seconds(2.0f);
+    runFor(2.0f);
     host->input.keyEvent(Key::S, false);
     EXPECT_GT(flat(robot->transform().position(), start), 6.0f);
     EXPECT_TRUE(body->isGrounded);
 
     tap(Key::Space); // a jump carries into flight
-    seconds(0.6f);
+    runFor(0.6f);
     EXPECT_TRUE(body->isFlying);
     EXPECT_GT(robot->transform().position().y, 1.0f);
     host->input.keyEvent(Key::Num8, true); // climb
-    seconds(1.0f);
+    runFor(1.0f);
     host->input.keyEvent(Key::Num8, false);
     EXPECT_GT(robot->transform().position().y, 5.0f);
     tap(Key::Num9); // flight off: fall back to the ground
-    seconds(2.0f);
+    runFor(2.0f);
     EXPECT_TRUE(body->isGrounded);
     EXPECT_FALSE(body->isFlying);
 
     tap(Key::Num1); // to the car
-    seconds(3.6f);
+    runFor(3.6f);
     Entity* car = tx->carBody();
     ASSERT_TRUE(car->activeInHierarchy());
     EXPECT_FALSE(robot->activeInHierarchy());
-    seconds(1.0f); // dropped onto its wheels
+    runFor(1.0f); // dropped onto its wheels
     const vec3 parked = car->transform().position();
     host->input.keyEvent(Key::W, true); // on south along the road
     float driven = 0;
     for (int i = 0; i < 20 && driven < 50; ++i) {
-        seconds(0.5f);
+        runFor(0.5f);
         driven = flat(car->transform().position(), parked);
     }
     host->input.keyEvent(Key::W, false);
     EXPECT_GE(driven, 50.0f);
-    seconds(1.0f);
+    runFor(1.0f);
 
     tap(Key::Num2); // take off
-    seconds(2.6f);
+    runFor(2.6f);
     Entity* flyer = tx->flyBody();
     ASSERT_TRUE(flyer->activeInHierarchy());
     EXPECT_FALSE(car->activeInHierarchy());
@@ -92,29 +88,29 @@ TEST_F(PlayLevelOne, WalkJumpFlyDriveTakeOffAndComeBack) {
     EXPECT_EQ(host->world.findComponent<GameManager>()->panelNumber, 2);
 
     tap(Key::Num1); // land as the robot
-    seconds(1.6f);
+    runFor(1.6f);
     EXPECT_TRUE(robot->activeInHierarchy());
     EXPECT_FALSE(flyer->activeInHierarchy());
-    seconds(3.0f);
+    runFor(3.0f);
     EXPECT_TRUE(body->isGrounded);
     EXPECT_EQ(host->world.findComponent<GameManager>()->panelNumber, 0);
 }
 
 
 TEST_F(PlayLevelOne, AFlyingCarBelowMinusTwentyTurnsBackIntoTheCarOnItsOwn) {
-    seconds(5.5f);
+    runFor(5.5f);
     tap(Key::Num1);
-    seconds(4.5f);
+    runFor(4.5f);
     tap(Key::Num2);
-    seconds(2.6f);
+    runFor(2.6f);
     Entity* flyer = tx->flyBody();
     ASSERT_TRUE(flyer->activeInHierarchy());
     // Off the end of the land: the flight model asks for the car every frame it is that low.
     vec3 p = flyer->transform().position();
     flyer->getComponent<Rigidbody>()->setPosition(vec3(p.x, -25, p.z));
-    seconds(0.5f);
+    runFor(0.5f);
     EXPECT_TRUE(tx->hasPendingCall("TransformCarFromFlyingCarAuto"));
-    seconds(1.2f);
+    runFor(1.2f);
     EXPECT_FALSE(flyer->activeInHierarchy());
     EXPECT_TRUE(tx->carBody()->activeInHierarchy());
     EXPECT_EQ(host->world.findComponent<GameManager>()->panelNumber, 1);

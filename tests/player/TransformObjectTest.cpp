@@ -34,48 +34,48 @@ void expectNear(const vec3& a, const vec3& b, float tol = 1e-3f) {
 
 TEST_F(TransformSetUp, PlacesTheChosenRobotAtTheLevelsStartAndClosesTheBriefingAfterFiveSeconds) {
     load(1, 1);
-    Entity* robot = find("Forms/Robot 1");
+    Entity* robot = need("Forms/Robot 1");
     EXPECT_EQ(tx->robotBody(), robot);
-    EXPECT_EQ(tx->carBody(), find("Forms/Car 1"));
-    EXPECT_EQ(tx->flyBody(), find("Forms/Flyer 1"));
+    EXPECT_EQ(tx->carBody(), need("Forms/Car 1"));
+    EXPECT_EQ(tx->flyBody(), need("Forms/Flyer 1"));
     EXPECT_TRUE(robot->activeFlag());
-    EXPECT_FALSE(find("Forms/Robot 0")->activeFlag());
+    EXPECT_FALSE(need("Forms/Robot 0")->activeFlag());
     expectNear(robot->transform().position(), {10, 0, 20}, 0.05f);
     EXPECT_NEAR(robot->transform().forward().x, 1, 1e-3f);
     EXPECT_EQ(mapTarget(), robot);
     EXPECT_EQ(gm->panelNumber, 0);
-    EXPECT_FALSE(find("HUD/Weapon Rack")->activeFlag());
-    EXPECT_FALSE(find("HUD/Map")->activeFlag());
+    EXPECT_FALSE(need("HUD/Weapon Rack")->activeFlag());
+    EXPECT_FALSE(need("HUD/Map")->activeFlag());
     EXPECT_TRUE(log.contains("Current Level TransformObject1"));
     // Level 1: the first tank's and the first flyer's markers start off.
-    EXPECT_FALSE(find("Enemies/Plane")->getComponent<MapMarker>()->enabled());
+    EXPECT_FALSE(need("Enemies/Plane")->getComponent<MapMarker>()->enabled());
 
-    seconds(4.9f);
-    EXPECT_TRUE(find("HUD/Mission")->activeFlag());
-    seconds(0.2f);
-    EXPECT_FALSE(find("HUD/Mission")->activeFlag());
-    EXPECT_TRUE(find("HUD/Weapon Rack")->activeFlag());
-    EXPECT_TRUE(find("HUD/Map")->activeFlag());
+    runFor(4.9f);
+    EXPECT_TRUE(need("HUD/Mission")->activeFlag());
+    runFor(0.2f);
+    EXPECT_FALSE(need("HUD/Mission")->activeFlag());
+    EXPECT_TRUE(need("HUD/Weapon Rack")->activeFlag());
+    EXPECT_TRUE(need("HUD/Map")->activeFlag());
 }
 
 TEST_F(TransformSetUp, LevelOneShowsTheFirstTanksMarkerOnceNoEnemyRobotIsLeft) {
     load(1, 0);
     // The level controller placed one soldier; while it stands the tank stays off the map.
-    frame(5);
-    auto* tank = find("Enemies/Tank")->getComponent<MapMarker>();
+    frames(5);
+    auto* tank = need("Enemies/Tank")->getComponent<MapMarker>();
     EXPECT_FALSE(tank->enabled());
     EXPECT_FALSE(tx->dead);
-    find("Enemies/Soldier")->setActive(false);
-    seconds(2.5f); // the level controller lists the soldiers once its briefing is over
+    need("Enemies/Soldier")->setActive(false);
+    runFor(2.5f); // the level controller lists the soldiers once its briefing is over
     EXPECT_TRUE(tank->enabled());
     EXPECT_TRUE(tx->dead);
-    EXPECT_FALSE(find("Enemies/Plane")->getComponent<MapMarker>()->enabled());
+    EXPECT_FALSE(need("Enemies/Plane")->getComponent<MapMarker>()->enabled());
 }
 
 TEST_F(TransformSetUp, AnUnknownRobotIndexIsReportedAndNothingIsPlaced) {
     load(2, 7);
     EXPECT_TRUE(log.contains("TransformObject: no robot 7"));
-    frame(10); // the later steps run and do nothing that needs the missing robot
+    frames(10); // the later steps run and do nothing that needs the missing robot
 }
 
 enum class Start { Robot, Car, FlyingCar };
@@ -146,11 +146,11 @@ TEST_F(Switches, EachSwitchWaitsItsDelayAndEndsInItsForm) {
         closeMission();
         if (c.from != Start::Robot) {
             tx->TransformCar();
-            frame(30); // the car drops onto the ground
+            frames(30); // the car drops onto the ground
         }
         if (c.from == Start::FlyingCar) {
             tx->TransformFlying();
-            frame(5);
+            frames(5);
         }
         const std::string before = formInPlay();
         const int panelBefore = gm->panelNumber;
@@ -165,14 +165,14 @@ TEST_F(Switches, EachSwitchWaitsItsDelayAndEndsInItsForm) {
         c.placed(*tx);
         EXPECT_EQ(sounds(), std::vector<std::string>{c.sound});
         EXPECT_EQ(effectShown(), effectAt != nullptr);
-        if (effectAt) expectNear(find("Effect")->transform().position(), effectPlace);
+        if (effectAt) expectNear(need("Effect")->transform().position(), effectPlace);
         EXPECT_EQ(gm->panelNumber, c.panel < 0 ? panelBefore : c.panel);
         if (c.flying == Flag::Cleared) EXPECT_FALSE(tx->flying);
 
-        seconds(c.delay - 0.06f);
+        runFor(c.delay - 0.06f);
         EXPECT_EQ(formInPlay(), before) << "completed early";
         EXPECT_TRUE(tx->hasPendingCall(c.completion));
-        seconds(0.1f);
+        runFor(0.1f);
         EXPECT_EQ(formInPlay(), c.endForm);
         EXPECT_FALSE(tx->hasPendingCall(c.completion));
         EXPECT_FALSE(effectShown());
@@ -225,13 +225,13 @@ TEST_F(Switches, ADoublePressSchedulesTwoCompletionsThatEndAlike) {
     load(2, 0);
     closeMission();
     tx->TransformCarButton();
-    seconds(0.5f);
+    runFor(0.5f);
     tx->TransformCarButton();
     EXPECT_EQ(sounds().size(), 2u);
-    seconds(3.0f);
+    runFor(3.0f);
     EXPECT_EQ(formInPlay(), "car");
     EXPECT_TRUE(tx->hasPendingCall("TransformCar"));
-    seconds(0.5f);
+    runFor(0.5f);
     EXPECT_EQ(formInPlay(), "car");
     EXPECT_FALSE(tx->hasPendingCall("TransformCar"));
     EXPECT_TRUE(tx->flying);
@@ -241,35 +241,35 @@ TEST_F(Switches, TwoDifferentSwitchesEndInTheFormWhoseCompletionRanLast) {
     load(2, 0);
     closeMission();
     tx->TransformCar();
-    frame(30);
+    frames(30);
     tx->TransformFlyingButton();     // due in 2.4 s
-    seconds(0.5f);
+    runFor(0.5f);
     tx->TransformRobotFromCarButton(); // due in 2.4 s, after the first
-    seconds(2.6f);
+    runFor(2.6f);
     EXPECT_EQ(formInPlay(), "robot");
     EXPECT_EQ(gm->panelNumber, 0);
 }
 
 TEST_F(Switches, ClosingTheBriefingCancelsASwitchStartedBeforeIt) {
     load(2, 0);
-    seconds(1.0f);
+    runFor(1.0f);
     tx->TransformCarButton();
-    seconds(3.5f);
+    runFor(3.5f);
     EXPECT_TRUE(tx->carBody()->activeFlag()) << "this switch was due before the panel closed";
-    seconds(1.0f); // the panel closes and shows the robot's element 2, whatever form is in play
+    runFor(1.0f); // the panel closes and shows the robot's element 2, whatever form is in play
     EXPECT_TRUE(tx->RobotObjects[2]->activeFlag());
     EXPECT_TRUE(tx->carBody()->activeFlag());
 
     SetUp();
     load(2, 0);
-    seconds(3.0f);
+    runFor(3.0f);
     tx->TransformCarButton(); // due at 6.4 s, after the panel closes at 5 s
-    seconds(5.0f);
+    runFor(5.0f);
     EXPECT_EQ(formInPlay(), "robot");
     EXPECT_FALSE(tx->hasPendingCall("TransformCar"));
     EXPECT_TRUE(effectShown()) << "the effect stays until the next completion hides it";
     tx->TransformCarButton();
-    seconds(3.5f);
+    runFor(3.5f);
     EXPECT_EQ(formInPlay(), "car");
     EXPECT_FALSE(effectShown());
 }
@@ -281,7 +281,7 @@ TEST_F(Switches, LeavingTheCarWithNoBodyInPlayKeepsTheRobotWhereItWas) {
     vec3 at = robot->transform().position();
     tx->TransformRobotFromCarButton(); // neither the car nor the flying car is active
     expectNear(robot->transform().position(), at);
-    seconds(2.5f);
+    runFor(2.5f);
     EXPECT_EQ(formInPlay(), "robot");
 }
 
@@ -289,21 +289,21 @@ TEST_F(Switches, TheHiddenRobotRidesWithTheCarAndStaysWhereTheCarTookOff) {
     load(2, 0);
     closeMission();
     tx->TransformCarButton();
-    seconds(3.5f);
+    runFor(3.5f);
     ASSERT_EQ(formInPlay(), "car");
     Entity* car = tx->carBody();
     car->getComponent<Rigidbody>()->setPosition(vec3(40, 0.1f, 40));
-    frame(2);
+    frames(2);
     expectNear(tx->robotBody()->transform().position(), car->transform().position(), 0.01f);
     tx->TransformFlyingButton();
-    seconds(2.5f);
+    runFor(2.5f);
     ASSERT_EQ(formInPlay(), "flying car");
     vec3 takeOff = tx->robotBody()->transform().position();
     tx->flyBody()->getComponent<Rigidbody>()->setPosition(vec3(-50, 30, 0));
-    frame(20);
+    frames(20);
     expectNear(tx->robotBody()->transform().position(), takeOff, 0.5f);
     tx->TransformFromFlyingButton();
-    seconds(2.5f);
+    runFor(2.5f);
     EXPECT_EQ(formInPlay(), "robot");
     expectNear(tx->robotBody()->transform().position(), takeOff, 0.5f);
 }
@@ -312,9 +312,9 @@ TEST_F(Switches, TheAutomaticSwitchRepeatedEveryFrameEndsInTheCar) {
     load(2, 0);
     closeMission();
     tx->TransformCar();
-    frame(30);
+    frames(30);
     tx->TransformFlying();
-    frame(2);
+    frames(2);
     // What the flight model does while the flying car stays below -20: a start every frame.
     int starts = 0;
     for (int i = 0; i < 200 && tx->flyBody()->activeFlag(); ++i, ++starts) {
@@ -323,7 +323,7 @@ TEST_F(Switches, TheAutomaticSwitchRepeatedEveryFrameEndsInTheCar) {
     }
     EXPECT_NEAR(starts, 1.4f / kStep, 1.0f);
     EXPECT_EQ(formInPlay(), "car");
-    seconds(1.5f); // the later completions repeat the same end state
+    runFor(1.5f); // the later completions repeat the same end state
     EXPECT_EQ(formInPlay(), "car");
     EXPECT_EQ(gm->panelNumber, 1);
 }
@@ -334,17 +334,17 @@ TEST_F(Switches, TheRobotsButtonsAndJetsFollowItsGroundedFlag) {
     auto buttons = [&] {
         std::string s;
         for (const char* b : {"Ground", "Jump", "Lock", "Attack", "Car"})
-            s += find(std::string("HUD/") + b + " Button")->activeFlag() ? '1' : '0';
+            s += need(std::string("HUD/") + b + " Button")->activeFlag() ? '1' : '0';
         return s;
     };
-    frame(5);
+    frames(5);
     EXPECT_EQ(buttons(), "01111");
     auto* jet = tx->robotBody()->getComponentInChildren<ParticleSystem>();
     EXPECT_FALSE(jet->isEmitting());
     auto* body = tx->robotBody()->getComponent<ThirdPersonController>();
     body->control().fly = true;
     body->control().flyUp = true;
-    frame(20);
+    frames(20);
     for (int i = 0; i < 10; ++i) {
         frame();
         EXPECT_EQ(buttons(), "10000");
@@ -352,7 +352,7 @@ TEST_F(Switches, TheRobotsButtonsAndJetsFollowItsGroundedFlag) {
     }
     body->control().flyUp = false;
     body->control().flyDown = true;
-    frame(150);
+    frames(150);
     EXPECT_EQ(buttons(), "01111");
     EXPECT_FALSE(jet->isEmitting());
 }
@@ -360,39 +360,39 @@ TEST_F(Switches, TheRobotsButtonsAndJetsFollowItsGroundedFlag) {
 TEST_F(TransformTutorial, LevelOneChainsTheEnemyAndJoystickPointers) {
     load(1, 0, true);
     closeMission();
-    EXPECT_TRUE(find("HUD/enemyPointer")->activeFlag());
-    seconds(3.05f);
-    EXPECT_FALSE(find("HUD/enemyPointer")->activeFlag());
-    EXPECT_TRUE(find("HUD/joystickPointer")->activeFlag());
-    seconds(3.05f);
-    EXPECT_FALSE(find("HUD/joystickPointer")->activeFlag());
+    EXPECT_TRUE(need("HUD/enemyPointer")->activeFlag());
+    runFor(3.05f);
+    EXPECT_FALSE(need("HUD/enemyPointer")->activeFlag());
+    EXPECT_TRUE(need("HUD/joystickPointer")->activeFlag());
+    runFor(3.05f);
+    EXPECT_FALSE(need("HUD/joystickPointer")->activeFlag());
 }
 
 TEST_F(TransformTutorial, LevelThreeChainsTheDrivingPointersFromTheCar) {
     load(3, 0, true);
     closeMission();
-    EXPECT_TRUE(find("HUD/carTransform")->activeFlag());
-    EXPECT_TRUE(find("HUD/carPointerButton")->activeFlag());
+    EXPECT_TRUE(need("HUD/carTransform")->activeFlag());
+    EXPECT_TRUE(need("HUD/carPointerButton")->activeFlag());
     tx->TransformCarButton();
-    EXPECT_FALSE(find("HUD/carPointerButton")->activeFlag());
-    seconds(3.45f);
-    EXPECT_TRUE(find("HUD/turnPointer")->activeFlag());
-    EXPECT_TRUE(find("HUD/racePointer")->activeFlag());
-    seconds(3.05f);
-    EXPECT_FALSE(find("HUD/turnPointer")->activeFlag());
-    EXPECT_TRUE(find("HUD/mapPointer")->activeFlag());
-    seconds(3.05f);
-    EXPECT_FALSE(find("HUD/mapPointer")->activeFlag());
-    EXPECT_TRUE(find("HUD/gunPointer")->activeFlag());
-    seconds(3.05f);
-    EXPECT_FALSE(find("HUD/gunPointer")->activeFlag());
+    EXPECT_FALSE(need("HUD/carPointerButton")->activeFlag());
+    runFor(3.45f);
+    EXPECT_TRUE(need("HUD/turnPointer")->activeFlag());
+    EXPECT_TRUE(need("HUD/racePointer")->activeFlag());
+    runFor(3.05f);
+    EXPECT_FALSE(need("HUD/turnPointer")->activeFlag());
+    EXPECT_TRUE(need("HUD/mapPointer")->activeFlag());
+    runFor(3.05f);
+    EXPECT_FALSE(need("HUD/mapPointer")->activeFlag());
+    EXPECT_TRUE(need("HUD/gunPointer")->activeFlag());
+    runFor(3.05f);
+    EXPECT_FALSE(need("HUD/gunPointer")->activeFlag());
 }
 
 TEST_F(TransformTutorial, WithoutATutorialTheHintsAreSkipped) {
     load(3, 0, false);
     closeMission();
     tx->TransformCarButton();
-    seconds(10);
+    runFor(10);
     EXPECT_EQ(formInPlay(), "car");
 }
 

@@ -7,23 +7,17 @@
 // with map markers, a level controller with three level records (one soldier each, so that
 // no level is won while a test runs), and an optional stand-in
 // tutorial whose pointers are entities.
-#include "app/GameHost.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Log.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/minimap/MapMarker.h"
 #include "platform/packages/minimap/MiniMap.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/Store.h"
 #include "player/TransformObject.h"
 #include "progression/GameManager.h"
+#include "support/SceneHarness.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
 namespace tf::transformtest {
@@ -96,19 +90,13 @@ inline const char* kScene = R"({
   ]
 })";
 
-class TransformScene : public ::testing::Test {
+class TransformScene : public testsupport::SceneHarness {
   protected:
-    LogCapture log;
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
     TransformObject* tx = nullptr;
     GameManager* gm = nullptr;
 
-    void SetUp() override {
-        std::string error;
-        host = GameHost::create({}, store.get(), error);
-        ASSERT_TRUE(host) << error;
-    }
+    TransformScene() { step = kStep; }
+    void SetUp() override { makeHost(); }
 
     /// Loads the scene for a level and robot, optionally with the stand-in tutorial, and runs
     /// the first frame (the set-up).
@@ -127,21 +115,11 @@ class TransformScene : public ::testing::Test {
             for (Json& e : doc["entities"])
                 if (e["name"] == "Transform") e["components"]["TransformObject"]["tutorialManager"] = "Tutorial";
         }
-        ASSERT_EQ(host->scenes->loadDocument(doc, "transform_test.json", 1), "");
+        loadJson(doc, 1, "transform_test.json");
         tx = host->world.findComponent<TransformObject>();
         gm = host->world.findComponent<GameManager>();
         ASSERT_NE(tx, nullptr);
         frame();
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            host->world.frame(kStep);
-    }
-    void seconds(float s) { frame(int(std::lround(s / kStep))); }
-    Entity* find(const std::string& path) const {
-        Entity* e = host->world.findByPath(path);
-        EXPECT_NE(e, nullptr) << path;
-        return e;
     }
     bool shown(const std::vector<EntityRef>& form) const {
         for (const EntityRef& r : form)
@@ -163,15 +141,15 @@ class TransformScene : public ::testing::Test {
     }
     Entity* mapTarget() const { return host->world.findComponent<MiniMap>()->target.get(); }
     /// The clips the controller's source is playing as one-shots, oldest first.
-    std::vector<std::string> sounds() const {
-        auto* src = find("Sfx")->getComponent<AudioSource>();
+    std::vector<std::string> sounds() {
+        auto* src = need("Sfx")->getComponent<AudioSource>();
         std::vector<std::string> out;
         AudioEngine& engine = host->audio->engine();
         for (AudioClipId c : engine.oneShotClips(src->voice()))
             out.push_back(engine.clip(c) ? engine.clip(c)->name : "?");
         return out;
     }
-    bool effectShown() const { return find("Effect")->activeFlag(); }
+    bool effectShown() { return need("Effect")->activeFlag(); }
     /// Closes the mission panel at once, so that switches are not cancelled by its timer.
     void closeMission() {
         tx->MissionPanelOff();

@@ -1,9 +1,7 @@
 // The checkpoint course as a scene authors it: one gate shown at a time, the arrow on it,
 // and the end of the course.
-#include "app/GameHost.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Log.h"
 #include "progression/CheckpointController.h"
+#include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +24,15 @@ constexpr const char* kCourse = R"({
   ]
 })";
 
-class CheckpointCourseTest : public ::testing::Test {
+class CheckpointCourseTest : public testsupport::SceneHarness {
   protected:
-    std::unique_ptr<GameHost> host;
     CheckpointController* course = nullptr;
     LookAtTargetController* arrow = nullptr;
     std::vector<Entity*> gates;
 
     void load(const Json& doc) {
-        std::string error;
-        host = GameHost::create({}, nullptr, error);
-        ASSERT_TRUE(host) << error;
-        ASSERT_EQ(host->scenes->loadDocument(doc, "course.json", 1), "");
+        makeHost();
+        loadJson(doc, 1, "course.json");
         course = host->world.findComponent<CheckpointController>();
         Entity* a = host->world.findByPath("Arrow");
         ASSERT_TRUE(course && a);
@@ -46,9 +41,10 @@ class CheckpointCourseTest : public ::testing::Test {
             gates.push_back(host->world.findByPath(p));
         frame();
     }
-    void SetUp() override { load(*parseJsonText(kCourse, "course.json").value); }
-
-    void frame() { host->world.frame(1 / 60.f); }
+    void SetUp() override {
+        step = 1 / 60.f;
+        load(*parseJsonText(kCourse, "course.json").value);
+    }
     // Something flies through the gate; an inactive gate's checkpoint hears nothing.
     void pass(Entity* gate) {
         Collision c;

@@ -26,7 +26,7 @@ TEST_F(GameManagerTest, NothingIsDecidedDuringTheBriefing) {
     EXPECT_TRUE(gm->winlost);
     EXPECT_TRUE(wonPending());
     EXPECT_FALSE(lostPending());
-    EXPECT_TRUE(find("Audio/Music")->getComponent<AudioSource>()->mute());
+    EXPECT_TRUE(need("Audio/Music")->getComponent<AudioSource>()->mute());
     EXPECT_EQ(oneShots("Audio/Sfx"), 1);
 }
 
@@ -64,13 +64,13 @@ TEST_F(GameManagerTest, TheClockIsTestedBeforeTheTargets) {
         load(sceneWith({LevelSpec{.robots = 1}}));
         skipBriefing();
         gm->maxTime = c.left;
-        if (c.killLast) find("Robots/R0")->setActive(false);
+        if (c.killLast) need("Robots/R0")->setActive(false);
         frame();
         EXPECT_NEAR(gm->maxTime, c.left - kStep, 1e-5f);
         EXPECT_EQ(lostPending(), c.lost);
         EXPECT_EQ(wonPending(), c.won);
         EXPECT_EQ(gm->winlost, c.lost || c.won);
-        EXPECT_EQ(find("Audio/Music")->getComponent<AudioSource>()->mute(), c.lost || c.won);
+        EXPECT_EQ(need("Audio/Music")->getComponent<AudioSource>()->mute(), c.lost || c.won);
         EXPECT_EQ(oneShots("Audio/Sfx"), (c.lost || c.won) ? 1 : 0);
     }
 }
@@ -78,14 +78,14 @@ TEST_F(GameManagerTest, TheClockIsTestedBeforeTheTargets) {
 TEST_F(GameManagerTest, AfterATimeOutTheEvaluationStopsAndTheLossIsCalledLater) {
     load(sceneWith({LevelSpec{.robots = 1, .time = 1}}));
     skipBriefing();
-    int frames = 0;
-    while (!gm->winlost && frames < 120)
-        frame(), ++frames;
-    EXPECT_NEAR(frames, 60, 1);
+    int ran = 0;
+    while (!gm->winlost && ran < 120)
+        frame(), ++ran;
+    EXPECT_NEAR(ran, 60, 1);
     EXPECT_TRUE(lostPending());
     float frozen = gm->maxTime;
-    find("Robots/R0")->setActive(false); // a late kill changes nothing
-    frame(95);
+    need("Robots/R0")->setActive(false); // a late kill changes nothing
+    frames(95);
     EXPECT_FALSE(lostPending());
     EXPECT_FALSE(wonPending());
     EXPECT_EQ(host->world.time().timeScale(), 0.0f); // the loss, reached by its delayed call, froze the game
@@ -97,16 +97,16 @@ TEST_F(GameManagerTest, AfterATimeOutTheEvaluationStopsAndTheLossIsCalledLater) 
 TEST_F(GameManagerTest, KeysOnlyLevelShowsTheNoticeOnceRevealsTheKeysAndIsWonByTheLastKey) {
     load(sceneWith({LevelSpec{.robots = 1, .key = 2, .iskey = true}}));
     for (int i = 0; i < 2; ++i) {
-        vec3 at = find("Keys/K" + std::to_string(i))->transform().position();
+        vec3 at = need("Keys/K" + std::to_string(i))->transform().position();
         EXPECT_LT(glm::distance(at, markerPos(1, 2, i)), 1e-4f);
     }
     skipBriefing();
-    frame(10);
-    Entity* notice = find("HUD/KeyPanel");
+    frames(10);
+    Entity* notice = need("HUD/KeyPanel");
     EXPECT_FALSE(notice->activeFlag()); // an enemy is left
     EXPECT_FALSE(shown("Keys/K0"));
 
-    find("Robots/R0")->setActive(false);
+    need("Robots/R0")->setActive(false);
     frame();
     EXPECT_TRUE(notice->activeFlag());
     EXPECT_TRUE(gm->KeyBoxShow);
@@ -119,17 +119,17 @@ TEST_F(GameManagerTest, KeysOnlyLevelShowsTheNoticeOnceRevealsTheKeysAndIsWonByT
     while (host->world.time().time() - shownAt < 2.95)
         frame();
     EXPECT_TRUE(notice->activeFlag());
-    frame(6);
+    frames(6);
     EXPECT_FALSE(notice->activeFlag());
-    frame(60); // still in the key phase: the notice does not come back
+    frames(60); // still in the key phase: the notice does not come back
     EXPECT_FALSE(notice->activeFlag());
     EXPECT_FALSE(gm->hasPendingCall("KeyBoxPanelOff"));
 
-    host->world.destroy(find("Keys/K0"));
+    host->world.destroy(need("Keys/K0"));
     host->world.flushDestroys();
     frame();
     EXPECT_FALSE(wonPending());
-    host->world.destroy(find("Keys/K1"));
+    host->world.destroy(need("Keys/K1"));
     host->world.flushDestroys();
     frame();
     EXPECT_TRUE(wonPending());
@@ -151,7 +151,7 @@ TEST_F(GameManagerTest, KeysAndBoxesTogetherAreWonWhenEitherListIsEmpty) {
         load(sceneWith({LevelSpec{.key = 2, .box = 2, .iskey = true, .isbox = true}}));
         skipBriefing();
         for (auto* p : c.take)
-            find(p)->setActive(false);
+            need(p)->setActive(false);
         frame();
         EXPECT_EQ(wonPending(), c.won);
         EXPECT_TRUE(gm->KeyBoxShow);
@@ -168,9 +168,9 @@ TEST_F(GameManagerTest, KeysOnlyLevelInASceneWithoutBoxesIsWonWithTheEnemies) {
     managerOf(doc)["_Box"] = Json::array();
     load(doc);
     skipBriefing();
-    frame(5);
+    frames(5);
     EXPECT_FALSE(wonPending());
-    find("Robots/R0")->setActive(false);
+    need("Robots/R0")->setActive(false);
     frame();
     EXPECT_TRUE(wonPending()); // no box is counted, so the keys do not hold the level
     EXPECT_EQ(gm->gamePlaykey.size(), 2u);

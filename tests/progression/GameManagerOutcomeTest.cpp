@@ -33,7 +33,7 @@ TEST_F(OutcomeTest, WinningLevelThreePaysRecordsProgressAndFreezesBehindThePanel
         play(outcomeScene(fourLevels()), 3);
         win();
         EXPECT_EQ(store->getInt("Cash"), 1700);
-        EXPECT_EQ(find("Win/Score")->getComponent<Text>()->text, "500");
+        EXPECT_EQ(need("Win/Score")->getComponent<Text>()->text, "500");
         EXPECT_EQ(store->getInt("levelComplete"), c.expectComplete);
         EXPECT_EQ(gm->currentLevel, 4);
         std::string b = std::to_string(c.storedComplete);
@@ -45,7 +45,7 @@ TEST_F(OutcomeTest, WinningLevelThreePaysRecordsProgressAndFreezesBehindThePanel
             EXPECT_FALSE(active(hidden)) << hidden;
         EXPECT_EQ(timeScale(), 0.0f);
         EXPECT_EQ(volume(), 0.0f);
-        EXPECT_TRUE(find("Audio/Music")->getComponent<AudioSource>()->mute());
+        EXPECT_TRUE(need("Audio/Music")->getComponent<AudioSource>()->mute());
         // Adverts: the video network's advert (it is ready), both banners.
         EXPECT_EQ(nets->overlay().banners.size(), 2u);
         ASSERT_EQ(nets->overlay().screens.size(), 1u);
@@ -70,9 +70,9 @@ TEST_F(OutcomeTest, DoubleCashPaysTheRewardOnceBehindTheFrozenPanel) {
     EXPECT_EQ(nets->overlay().screens[0].kind, FullScreenKind::RewardedVideo);
     for (int i = 0; i < 600 && !nets->overlay().screens.empty(); ++i) frame();
     ASSERT_TRUE(nets->waitForEvents());
-    frame(3);
+    frames(3);
     EXPECT_EQ(store->getInt("Cash"), 2200);
-    EXPECT_EQ(find("Win/Score")->getComponent<Text>()->text, "1000");
+    EXPECT_EQ(need("Win/Score")->getComponent<Text>()->text, "1000");
     EXPECT_FALSE(active("Win/Reward"));
     EXPECT_EQ(timeScale(), 0.0f);
 }
@@ -82,10 +82,10 @@ TEST_F(OutcomeTest, DoubleCashWithNoVideoLoadedDoesNothing) {
     play(outcomeScene(fourLevels()), 3, "empty");
     win();
     gm->onDoubleCash();
-    frame(60);
+    frames(60);
     EXPECT_TRUE(nets->overlay().screens.empty());
     EXPECT_EQ(store->getInt("Cash"), 1700);
-    EXPECT_EQ(find("Win/Score")->getComponent<Text>()->text, "500");
+    EXPECT_EQ(need("Win/Score")->getComponent<Text>()->text, "500");
     EXPECT_TRUE(active("Win/Reward"));
 }
 
@@ -148,10 +148,10 @@ TEST_F(OutcomeTest, PauseAndResumeBringBackOnlyThePanelOfTheFormInPlay) {
         SCOPED_TRACE(c.carForm ? "car" : "robot");
         play(outcomeScene(fourLevels()), 1);
         skipBriefing();
-        find("Player/Robot")->setActive(!c.carForm);
-        find("Player/Car")->setActive(c.carForm);
+        need("Player/Robot")->setActive(!c.carForm);
+        need("Player/Car")->setActive(c.carForm);
         gm->setPanle(c.panel);
-        auto* sfx = find("Audio/Sfx")->getComponent<AudioSource>();
+        auto* sfx = need("Audio/Sfx")->getComponent<AudioSource>();
         sfx->setVolume(0.3f);
 
         gm->onPAuse();
@@ -163,7 +163,7 @@ TEST_F(OutcomeTest, PauseAndResumeBringBackOnlyThePanelOfTheFormInPlay) {
             EXPECT_FALSE(active(hidden)) << hidden;
         EXPECT_EQ(active("HUD/Health"), c.carForm) << "only the robot form hides its health bar";
         EXPECT_EQ(nets->overlay().banners.size(), 2u);
-        frame(5);
+        frames(5);
 
         gm->onResume();
         EXPECT_FALSE(active("Paused"));
@@ -187,9 +187,7 @@ TEST_F(OutcomeTest, TheBackKeyPausesAndResumesButNotBehindAResult) {
     play(outcomeScene(fourLevels()), 1);
     skipBriefing();
     auto press = [&] {
-        host->input.keyEvent(Key::Escape, true);
-        frame();
-        host->input.keyEvent(Key::Escape, false);
+        SceneHarness::press(Key::Escape);
         frame();
     };
     press();
@@ -219,7 +217,7 @@ TEST_F(OutcomeTest, LeavingFromThePauseShowsAnInterstitialWhenOneIsLoaded) {
         play(outcomeScene(fourLevels()), 2, c.ads);
         skipBriefing();
         gm->onPAuse();
-        frame(3);
+        frames(3);
         host->world.call(*gm, c.op);
         EXPECT_EQ(timeScale(), 1.0f);
         frame();

@@ -3,19 +3,13 @@
 // four enemy robots, two vehicles, two flyers, two keys and two boxes (each with a renderer
 // and a first child), one extra entity, HUD labels, the two sounds, and one root per level
 // with its markers ("LevelN/Robot0" ...). Level records are written from a short spec.
-#include "app/GameHost.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Log.h"
 #include "platform/graphics/MeshRenderer.h"
-#include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "progression/GameManager.h"
+#include "support/SceneHarness.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,50 +147,34 @@ inline Json& managerOf(Json& doc) {
     return doc["entities"].back()["components"]["GameManager"];
 }
 
-class GameManagerTest : public ::testing::Test {
+class GameManagerTest : public testsupport::SceneHarness {
   protected:
-    LogCapture log;
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
     GameManager* gm = nullptr;
 
-    void SetUp() override {
-        std::string error;
-        host = GameHost::create({}, store.get(), error);
-        ASSERT_TRUE(host) << error;
-    }
+    GameManagerTest() { step = kStep; }
+    void SetUp() override { makeHost(); }
 
     /// Loads the document as the gameplay scene with "currentLevel" stored, then runs the
     /// first frame (the set-up) unless told not to.
     void load(const Json& doc, int storedLevel = 1, bool runFirstFrame = true) {
         store->setInt("currentLevel", storedLevel);
-        ASSERT_EQ(host->scenes->loadDocument(doc, "level_test.json", 1), "");
+        loadJson(doc, 1, "level_test.json");
         gm = host->world.findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);
         if (runFirstFrame) frame();
     }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            host->world.frame(kStep);
-    }
     /// Runs frames until the delayed start has fired; the next frame is the first evaluation.
     void skipBriefing() {
-        for (int i = 0; i < 300 && gm->winlost; ++i)
-            frame();
+        runUntil([&] { return !gm->winlost; }, 5);
         ASSERT_FALSE(gm->winlost);
     }
-    Entity* find(const std::string& path) const {
-        Entity* e = host->world.findByPath(path);
-        EXPECT_NE(e, nullptr) << path;
-        return e;
-    }
-    Text& label(const std::string& name) const { return *find("HUD/" + name)->getComponent<Text>(); }
+    Text& label(const std::string& name) const { return *need("HUD/" + name)->getComponent<Text>(); }
     bool shown(const std::string& path) const {
-        Entity* e = find(path);
+        Entity* e = need(path);
         return e->getComponent<MeshRenderer>()->enabled() && e->transform().child(0)->activeFlag();
     }
     int oneShots(const std::string& path) const {
-        auto* src = find(path)->getComponent<AudioSource>();
+        auto* src = need(path)->getComponent<AudioSource>();
         return host->audio->engine().oneShotCount(src->voice());
     }
     bool wonPending() const { return gm->hasPendingCall("GameComplete"); }

@@ -27,18 +27,18 @@ TEST_F(GameManagerTest, RobotsThreeLevelPlacesThreeRobotsAndSwitchesFlyersOff) {
 
     quat authored = quatFromEuler(vec3(0, 45, 0));
     for (int i = 0; i < 3; ++i) {
-        Entity* r = find("Robots/R" + std::to_string(i));
+        Entity* r = need("Robots/R" + std::to_string(i));
         EXPECT_TRUE(r->activeFlag()) << i;
         expectAt(r, markerPos(1, 0, i));
     }
     // Position only: the authored rotation stays.
-    EXPECT_NEAR(std::abs(glm::dot(find("Robots/R0")->transform().rotation(), authored)), 1.0f, 1e-4f);
-    EXPECT_FALSE(find("Robots/R3")->activeFlag()); // beyond the count: as authored
-    EXPECT_FALSE(find("Flyers/F0")->activeFlag());
-    EXPECT_FALSE(find("Flyers/F1")->activeFlag());
-    EXPECT_FALSE(find("Cars/C0")->activeFlag());
-    EXPECT_TRUE(find("Level1")->activeFlag());
-    EXPECT_FALSE(find("Level2")->activeFlag());
+    EXPECT_NEAR(std::abs(glm::dot(need("Robots/R0")->transform().rotation(), authored)), 1.0f, 1e-4f);
+    EXPECT_FALSE(need("Robots/R3")->activeFlag()); // beyond the count: as authored
+    EXPECT_FALSE(need("Flyers/F0")->activeFlag());
+    EXPECT_FALSE(need("Flyers/F1")->activeFlag());
+    EXPECT_FALSE(need("Cars/C0")->activeFlag());
+    EXPECT_TRUE(need("Level1")->activeFlag());
+    EXPECT_FALSE(need("Level2")->activeFlag());
 
     EXPECT_EQ(label("Mission").text, "You have to Destroy\nRobots = 3\nVehicles = 0\nFlying =0\nTime = 120");
     EXPECT_TRUE(log.contains("Current Level 1\nLevel Complete 5"));
@@ -46,7 +46,7 @@ TEST_F(GameManagerTest, RobotsThreeLevelPlacesThreeRobotsAndSwitchesFlyersOff) {
     // A level without keys or boxes hides every one; they stay active and counted.
     for (const char* p : {"Keys/K0", "Keys/K1", "Boxes/B0", "Boxes/B1"}) {
         EXPECT_FALSE(shown(p)) << p;
-        EXPECT_TRUE(find(p)->activeFlag()) << p;
+        EXPECT_TRUE(need(p)->activeFlag()) << p;
     }
     EXPECT_EQ(gm->gamePlaykey.size(), 2u);
     EXPECT_EQ(gm->gamePlayBox.size(), 2u);
@@ -73,17 +73,17 @@ TEST_F(GameManagerTest, VehiclesAndExtrasArePlacedAndAnnouncedFlyersStayAsAuthor
     load(sceneWith({LevelSpec{.robots = 3}, second}), 2);
 
     EXPECT_TRUE(log.contains("Current Level 2\nLevel Complete 5"));
-    EXPECT_TRUE(find("Level2")->activeFlag());
-    EXPECT_FALSE(find("Level1")->activeFlag());
-    expectAt(find("Robots/R0"), markerPos(2, 0, 0));
-    EXPECT_FALSE(find("Robots/R1")->activeFlag());
+    EXPECT_TRUE(need("Level2")->activeFlag());
+    EXPECT_FALSE(need("Level1")->activeFlag());
+    expectAt(need("Robots/R0"), markerPos(2, 0, 0));
+    EXPECT_FALSE(need("Robots/R1")->activeFlag());
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(find("Cars/C" + std::to_string(i))->activeFlag());
-        expectAt(find("Cars/C" + std::to_string(i)), markerPos(2, 1, i));
-        EXPECT_TRUE(find("Flyers/F" + std::to_string(i))->activeFlag());
+        EXPECT_TRUE(need("Cars/C" + std::to_string(i))->activeFlag());
+        expectAt(need("Cars/C" + std::to_string(i)), markerPos(2, 1, i));
+        EXPECT_TRUE(need("Flyers/F" + std::to_string(i))->activeFlag());
     }
-    EXPECT_TRUE(find("Extras/E0")->activeFlag());
-    expectAt(find("Extras/E0"), markerPos(2, 4, 0));
+    EXPECT_TRUE(need("Extras/E0")->activeFlag());
+    expectAt(need("Extras/E0"), markerPos(2, 4, 0));
     EXPECT_EQ(label("Mission").text, "You have to Destroy\nRobots = 1\nVehicles = 2\nFlying =2\nTime = 90.5");
     EXPECT_EQ(label("Left0").text, "Still Left\nRobots = 1\nCars = 2\nFlying = 2");
     EXPECT_EQ(label("Clock").text, "91");
@@ -100,7 +100,7 @@ TEST_F(GameManagerTest, StoredLevelOutOfRangePlaysTheNearestLevelWithOneWarning)
         load(sceneWith({LevelSpec{.robots = 1}, LevelSpec{.robots = 2}, LevelSpec{.robots = 3}}), c.stored);
         EXPECT_EQ(gm->currentLevel, c.plays);
         EXPECT_EQ(gm->maxRobo, c.plays);
-        EXPECT_TRUE(find("Level" + std::to_string(c.plays))->activeFlag());
+        EXPECT_TRUE(need("Level" + std::to_string(c.plays))->activeFlag());
         EXPECT_EQ(store->getInt("currentLevel"), c.stored);
         EXPECT_EQ(log.countAtLeast(LogLevel::Warning), c.warnings);
         EXPECT_EQ(log.count("currentLevel " + std::to_string(c.stored)), c.warnings);
@@ -112,7 +112,7 @@ TEST_F(GameManagerTest, NoLevelRecordsIsReportedAndTheSceneRunsOn) {
     load(sceneWith({}), 1);
     EXPECT_EQ(log.countAtLeast(LogLevel::Error), 1);
     EXPECT_EQ(GameManager::validate(*gm), "GameManager has no level records");
-    frame(180);
+    frames(180);
     EXPECT_TRUE(gm->winlost);
     EXPECT_FALSE(gm->hasPendingCall());
 }
@@ -202,18 +202,18 @@ TEST_F(GameManagerTest, ShortArraysAreSkippedAtRunTimeWithALogLine) {
     gm->levels[1].keyPosition.resize(1);
     frame();
 
-    EXPECT_TRUE(find("Robots/R0")->activeFlag());
-    EXPECT_TRUE(find("Robots/R1")->activeFlag());
+    EXPECT_TRUE(need("Robots/R0")->activeFlag());
+    EXPECT_TRUE(need("Robots/R1")->activeFlag());
     EXPECT_EQ(log.count("level 2"), 2);
     EXPECT_EQ(log.count("_Robots"), 1);
     EXPECT_EQ(log.count("keyPosition"), 1);
     // The key without a marker keeps its place and look; the other is placed and hidden.
-    expectAt(find("Keys/K0"), markerPos(2, 2, 0));
+    expectAt(need("Keys/K0"), markerPos(2, 2, 0));
     EXPECT_FALSE(shown("Keys/K0"));
     EXPECT_TRUE(shown("Keys/K1"));
     EXPECT_EQ(gm->maxRobo, 3);
     skipBriefing();
-    frame(30);
+    frames(30);
     EXPECT_EQ(gm->gamePlayRobots.size(), 2u);
     EXPECT_EQ(label("robos").text, "2");
 }
@@ -225,7 +225,7 @@ TEST_F(GameManagerTest, AHugeCountAtRunTimeWarnsOncePerArray) {
     EXPECT_EQ(log.count("2000000000 robots"), 1);
     EXPECT_LE(log.countAtLeast(LogLevel::Warning), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(find("Robots/R" + std::to_string(i))->activeFlag()) << i;
+        EXPECT_TRUE(need("Robots/R" + std::to_string(i))->activeFlag()) << i;
 }
 
 } // namespace

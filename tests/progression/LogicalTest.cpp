@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,13 @@ namespace {
 
 constexpr float kStep = 1 / 60.f;
 
-class LogicalTest : public ::testing::Test {
+class LogicalTest : public ::testing::Test, public testsupport::WorldTimeline {
   protected:
-    World world;
     logical* lives = nullptr;
     void SetUp() override {
+        step = kStep;
         lives = world.createEntity("Lives")->addComponent<logical>();
         frame(); // start
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            world.frame(kStep);
     }
 };
 
@@ -32,15 +29,15 @@ TEST_F(LogicalTest, CountdownGivesBackOneLifeAndASecondLossEndsOnTheNextFrame) {
     EXPECT_EQ(lives->lives, 4);
     EXPECT_TRUE(lives->showTimer);
 
-    frame(830); // 13.8 s: the timer is still above 1
+    frames(830); // 13.8 s: the timer is still above 1
     EXPECT_EQ(lives->lives, 4);
     EXPECT_TRUE(lives->showTimer);
-    frame(20); // past 14 s
+    frames(20); // past 14 s
     EXPECT_EQ(lives->lives, 5);
     EXPECT_FALSE(lives->showTimer);
     EXPECT_LT(lives->timer, 1);
 
-    frame(60); // idle: nothing changes
+    frames(60); // idle: nothing changes
     EXPECT_EQ(lives->lives, 5);
 
     // Nothing winds the timer back, so the next countdown ends at once.
@@ -54,13 +51,13 @@ TEST_F(LogicalTest, CountdownGivesBackOneLifeAndASecondLossEndsOnTheNextFrame) {
 TEST_F(LogicalTest, CountdownRunsOnScaledTime) {
     lives->GameOver();
     world.time().setTimeScale(0);
-    frame(1200);
+    frames(1200);
     EXPECT_EQ(lives->lives, 4);
     EXPECT_FLOAT_EQ(lives->timer, 15);
     world.time().setTimeScale(0.5f);
-    frame(1680); // 28 s real, 14 s scaled: not yet
+    frames(1680); // 28 s real, 14 s scaled: not yet
     EXPECT_EQ(lives->lives, 4);
-    frame(30);
+    frames(30);
     EXPECT_EQ(lives->lives, 5);
 }
 

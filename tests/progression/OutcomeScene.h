@@ -8,8 +8,6 @@
 #include "GameManagerScene.h"
 #include "ads/AdsManager.h"
 #include "platform/packages/ads/AdNetworks.h"
-#include "support/ContentFolder.h"
-#include "support/TempDir.h"
 
 namespace tf::gmtest {
 
@@ -67,7 +65,6 @@ inline Json outcomeScene(const std::vector<LevelSpec>& specs) {
 /// A host on a content folder whose scene 1 is the given document and scene 0 a bare home.
 class OutcomeTest : public GameManagerTest {
   protected:
-    testsupport::TempDir dir{"triform-outcome"};
     AdNetworks* nets = nullptr;
 
     void SetUp() override { AdsManager::resetRun(); }
@@ -78,19 +75,17 @@ class OutcomeTest : public GameManagerTest {
 
     /// Writes the content, builds the host and plays `level` of it (first frame run).
     void play(const Json& doc, int level, const char* ads = "fill") {
-        host = testsupport::hostOnContent(dir.path, R"({"scenes": ["scenes/home.json", "scenes/game.json"]})",
-                                          {{"scenes/home.json", R"({"entities": [{"name": "Home"}]})"},
-                                           {"scenes/game.json", doc.dump()}},
-                                          store.get(), ads);
+        makeHostOn(R"({"scenes": ["scenes/home.json", "scenes/game.json"]})",
+                   {{"scenes/home.json", R"({"entities": [{"name": "Home"}]})"}, {"scenes/game.json", doc.dump()}},
+                   ads);
         ASSERT_TRUE(host);
         nets = host->world.system<AdNetworks>();
-        store->setInt("currentLevel", level);
-        ASSERT_EQ(host->scenes->loadNow(1), "");
+        ASSERT_NO_FATAL_FAILURE(loadLevel(level));
         frame();
         gm = host->world.findComponent<GameManager>();
         ASSERT_NE(gm, nullptr);
     }
-    bool active(const std::string& path) const { return find(path)->activeInHierarchy(); }
+    bool active(const std::string& path) const { return need(path)->activeInHierarchy(); }
     float timeScale() const { return host->world.time().timeScale(); }
     float volume() const { return host->audio->listenerVolume(); }
     /// Kills every enemy and runs until the win panel is up.
@@ -99,13 +94,13 @@ class OutcomeTest : public GameManagerTest {
         for (auto* list : {&gm->_Robots, &gm->_Cars, &gm->_FlyingCar})
             for (auto& r : *list)
                 if (Entity* e = r.get()) e->setActive(false);
-        for (int i = 0; i < 300 && timeScale() != 0; ++i) frame();
+        runUntil([&] { return timeScale() == 0; }, 5);
         ASSERT_TRUE(active("Win"));
     }
     /// Lets the clock run out and runs until the loss panel is up.
     void lose() {
         skipBriefing();
-        for (int i = 0; i < 20000 && timeScale() != 0; ++i) frame();
+        runUntil([&] { return timeScale() == 0; }, 20000 * kStep);
         ASSERT_TRUE(active("Fail"));
     }
 };

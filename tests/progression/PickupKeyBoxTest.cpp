@@ -1,12 +1,13 @@
 // Keys and boxes collected by the player's touch: who collects, what it pays, what it leaves.
 #include "progression/PickupKeyBox.h"
-#include "app/GameHost.h"
 #include "platform/core/ContentFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/packages/minimap/MapMarker.h"
 #include "platform/store/Store.h"
+#include "support/SceneHarness.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,13 @@ namespace {
 
 constexpr float kStep = 1 / 60.f;
 
-class PickupKeyBoxTest : public ::testing::Test {
+class PickupKeyBoxTest : public ::testing::Test, public testsupport::WorldTimeline {
   protected:
-    World world;
     std::unique_ptr<Store> store = Store::openInMemory();
     Entity* effect = nullptr;
 
     void SetUp() override {
+        step = kStep;
         world.setStore(store.get());
         effect = world.createHeldRoot("Sparkle", true);
         effect->setTag("Effect");
@@ -59,10 +60,6 @@ class PickupKeyBoxTest : public ::testing::Test {
         world.deliverContact(p->entity(), c, false);
     }
 
-    void runFor(float seconds) {
-        for (float t = 0; t < seconds; t += kStep)
-            world.frame(kStep);
-    }
     int effects() const { return int(world.findAllWithTag("Effect").size()); }
 };
 
@@ -183,12 +180,11 @@ TEST_F(PickupKeyBoxTest, MissingEffectMarkerOrStoreAreSkipped) {
     EXPECT_EQ(log.countAtLeast(LogLevel::Error), 0);
 }
 
-TEST(PickupKeyBoxScene, AKeyAndABoxAsASceneAuthorsThem) {
-    auto store = Store::openInMemory();
-    std::string error;
-    auto host = GameHost::create({}, store.get(), error);
-    ASSERT_TRUE(host) << error;
-    auto doc = parseJsonText(R"({
+using PickupKeyBoxScene = testsupport::SceneHarness;
+
+TEST_F(PickupKeyBoxScene, AKeyAndABoxAsASceneAuthorsThem) {
+    step = kStep;
+    load(R"({
       "templates": {
         "Sparkle": {"tag": "Effect", "components": {"ParticleSystem": {"loop": false, "duration": 0.5}}}
       },
@@ -203,11 +199,8 @@ TEST(PickupKeyBoxScene, AKeyAndABoxAsASceneAuthorsThem) {
          "children": [{"name": "Glow"}]},
         {"name": "PlayerCar", "tag": "PlayerCar"}
       ]
-    })",
-                             "pickups.json");
-    ASSERT_TRUE(doc.value) << doc.error;
-    ASSERT_EQ(host->scenes->loadDocument(*doc.value, "pickups.json", 1), "");
-    World& w = host->world;
+    })");
+    World& w = world();
     Collision c;
     c.otherEntity = c.otherBodyEntity = w.findByPath("PlayerCar")->id();
     for (const char* name : {"Key0", "Box0"})
@@ -215,8 +208,7 @@ TEST(PickupKeyBoxScene, AKeyAndABoxAsASceneAuthorsThem) {
     EXPECT_EQ(store->getInt("Cash"), 1000);
     ASSERT_EQ(w.findAllWithTag("Effect").size(), 2u);
     EXPECT_EQ(w.findAllWithTag("Effect")[1]->transform().position(), vec3(-8, 0.5f, 25));
-    for (int i = 0; i < 15; ++i)
-        w.frame(kStep);
+    runFor(0.25);
     EXPECT_TRUE(w.findAllWithTag("Key").empty());
     EXPECT_TRUE(w.findAllWithTag("Box").empty());
 }

@@ -1,34 +1,22 @@
 // Keys, boxes and checkpoints driven by the real physics step: the car's body touching a
 // hidden box, and a body flying through a course of trigger gates.
-#include "app/GameHost.h"
-#include "platform/core/ContentFile.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/store/Store.h"
 #include "progression/CheckpointController.h"
 #include "progression/PickupKeyBox.h"
+#include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-class PickupsWithPhysicsTest : public ::testing::Test {
+class PickupsWithPhysicsTest : public testsupport::SceneHarness {
   protected:
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
-
+    PickupsWithPhysicsTest() { step = 1 / 60.f; }
     void load(const char* text) {
-        std::string error;
-        host = GameHost::create({}, store.get(), error);
-        ASSERT_TRUE(host) << error;
-        auto doc = parseJsonText(text, "physics.json");
-        ASSERT_TRUE(doc.value) << doc.error;
-        ASSERT_EQ(host->scenes->loadDocument(*doc.value, "physics.json", 1), "");
-    }
-    void runFor(float seconds) {
-        for (float t = 0; t < seconds; t += 1 / 60.f)
-            host->world.frame(1 / 60.f);
+        makeHost();
+        loadText(text, 1, "physics.json");
     }
 };
 

@@ -1,24 +1,19 @@
 // Quitting on the back key and the background load of scene 2.
-#include "app/GameHost.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Log.h"
 #include "progression/Quit.h"
 #include "progression/loadlevel.h"
+#include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-class SceneUtilitiesTest : public ::testing::Test {
+class SceneUtilitiesTest : public testsupport::SceneHarness {
   protected:
-    std::unique_ptr<GameHost> host;
     void SetUp() override {
-        std::string error;
-        host = GameHost::create({}, nullptr, error);
-        ASSERT_TRUE(host) << error;
+        step = 1 / 60.f;
+        makeHost();
     }
-    void frame() { host->world.frame(1 / 60.f); }
 };
 
 TEST_F(SceneUtilitiesTest, QuitOnlyWhenTheBackKeyGoesDown) {

@@ -1,8 +1,8 @@
 // Muting and restoring every sound of the scene, as the pause and result screens do.
 #include "progression/SoundManager.h"
-#include "app/GameHost.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "support/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,13 @@
 namespace tf {
 namespace {
 
-class SoundManagerTest : public ::testing::Test {
+class SoundManagerTest : public testsupport::SceneHarness {
   protected:
-    std::unique_ptr<GameHost> host;
     SoundManager* sm = nullptr;
 
     void SetUp() override {
-        std::string error;
-        host = GameHost::create({}, nullptr, error);
-        ASSERT_TRUE(host) << error;
+        step = 1 / 60.f;
+        makeHost();
         sm = host->world.createEntity("Sound Manager")->addComponent<SoundManager>();
     }
     AudioSource* source(const char* name, float volume) {
@@ -33,7 +31,6 @@ class SoundManagerTest : public ::testing::Test {
     template <class T> static bool listed(const std::vector<Ref<T>>& list, const T* c) {
         return std::find(list.begin(), list.end(), Ref<T>(c)) != list.end();
     }
-    void frame() { host->world.frame(1 / 60.f); }
 };
 
 TEST_F(SoundManagerTest, PauseMutesEverySoundAndResumeRestoresFullVolume) {

@@ -11,7 +11,7 @@ namespace tf::testsupport {
 
 struct AppRun {
     int code = -1;
-    std::string out;
+    std::string out, err; // what it printed to stdout and to stderr
 
     /// The `length` characters printed right after the first `prefix` ("" when none).
     std::string after(const std::string& prefix, size_t length = std::string::npos) const {
@@ -29,7 +29,7 @@ inline AppRun runGame(std::vector<std::string> args) {
     AppRun run;
     run.code = runApp(int(argv.size()), argv.data());
     run.out = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    run.err = testing::internal::GetCapturedStderr();
     return run;
 }
 

@@ -1,42 +1,14 @@
 #pragma once
-// A game host on the shipped content folder with an in-memory store, for tests that check
-// the scenes the game ships.
-#include "app/GameHost.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
-#include "platform/store/Store.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
+// The scene harness for tests of the scenes the game ships: its host is built before the
+// test starts, and frames run at the game's 60 a second.
+#include "support/SceneHarness.h"
 
 namespace tf::testsupport {
 
-class ShippedContent : public ::testing::Test {
+class ShippedContent : public SceneHarness {
   protected:
-    LogCapture log;
-    std::unique_ptr<Store> store = Store::openInMemory();
-    std::unique_ptr<GameHost> host;
-
-    void SetUp() override {
-        HostConfig config;
-        config.contentDir = defaultContentDir();
-        std::string error;
-        host = GameHost::create(config, store.get(), error);
-        ASSERT_TRUE(host) << error;
-    }
-    /// Loads the project's scene of that index (without running a frame).
-    void loadScene(int index) {
-        ASSERT_TRUE(host);
-        ASSERT_EQ(host->scenes->loadNow(index), "");
-    }
-    /// Loads the gameplay scene playing that level (without running a frame).
-    void loadLevel(int level) {
-        store->setInt("currentLevel", level);
-        loadScene(1);
-    }
-    World& world() { return host->world; }
+    ShippedContent() { step = 1.0f / 60.0f; }
+    void SetUp() override { makeHost(); }
 };
 
 } // namespace tf::testsupport

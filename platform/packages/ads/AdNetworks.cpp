@@ -27,8 +27,34 @@ void AdNetworks::setSettings(const AdSettings& settings) {
 }
 
 void AdNetworks::advance(float seconds) {
+    const std::size_t up = screensUp();
+    if (up > screensSeen_) {
+        inView_ = 0; // a new advert on top
+        if (pointerHeld_) withheld_ = true;
+    }
+    screensSeen_ = up;
+    if (up == 0) {
+        withheld_ = false;
+        inView_ = 0;
+    }
+    if (withheld_) return;
     primary_->advance(seconds);
     video_->advance(seconds);
+    if (up > 0) inView_ += seconds;
+    screensSeen_ = screensUp();
+    if (screensSeen_ == 0) inView_ = 0;
+}
+
+void AdNetworks::setPointerHeld(bool held) {
+    pointerHeld_ = held;
+    if (!held) withheld_ = false;
+}
+
+std::size_t AdNetworks::screensUp() const {
+    AdOverlay out;
+    primary_->collectOverlay(out);
+    video_->collectOverlay(out);
+    return out.screens.size();
 }
 
 void AdNetworks::endFrame(World& world) {
@@ -39,14 +65,17 @@ AdOverlay AdNetworks::overlay() const {
     AdOverlay out;
     primary_->collectOverlay(out);
     video_->collectOverlay(out);
+    if (withheld()) out.screens.clear();
     return out;
 }
 
 bool AdNetworks::pressClose() {
+    if (withheld()) return false;
     return video_->isShowing() ? video_->pressClose() : primary_->pressClose();
 }
 
 bool AdNetworks::pressAdvert() {
+    if (withheld()) return false;
     return video_->isShowing() ? video_->pressAdvert() : primary_->pressAdvert();
 }
 

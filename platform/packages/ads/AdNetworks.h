@@ -38,6 +38,18 @@ class AdNetworks : public WorldSystem {
 
     /// Banners and full-screen adverts of both networks (the video network's on top).
     AdOverlay overlay() const;
+    /// Presses on a full-screen advert count only once it has been in view this long, so that
+    /// a tap meant for the game in the moment the advert opens does not land on it.
+    static constexpr float kTapGuardSeconds = 0.6f;
+    /// Whether a pointer (the mouse's main button, a finger) is down on the game. A full-screen
+    /// advert that comes up meanwhile waits, unseen and with every advert's clock stopped,
+    /// until the pointer is let go, so that none opens under a finger or a held click.
+    void setPointerHeld(bool held);
+    /// Seconds the top full-screen advert has been in view; 0 when none is.
+    float fullScreenInView() const { return inView_; }
+    /// A full-screen advert is in view and past its tap guard.
+    bool takesTaps() const { return !overlay().screens.empty() && inView_ >= kTapGuardSeconds; }
+
     /// The close or skip button of the top full-screen advert; false when it is not there yet.
     bool pressClose();
     /// The player taps the top full-screen advert.
@@ -46,8 +58,17 @@ class AdNetworks : public WorldSystem {
     bool waitForEvents(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   private:
+    /// Full-screen adverts of both networks now, withheld or not.
+    std::size_t screensUp() const;
+    /// A full-screen advert came up while a pointer is down and waits for its release.
+    bool withheld() const { return withheld_ || (pointerHeld_ && screensUp() > screensSeen_); }
+
     std::shared_ptr<PrimaryAdNetwork> primary_;
     std::shared_ptr<VideoAdNetwork> video_;
+    bool pointerHeld_ = false;
+    bool withheld_ = false;
+    std::size_t screensSeen_ = 0; // full-screen adverts up at the last step
+    float inView_ = 0;
 };
 
 } // namespace tf

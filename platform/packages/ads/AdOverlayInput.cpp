@@ -18,10 +18,11 @@ bool AdOverlayInput::pointerDown(World& world, vec2 point, vec2 screen) {
     if (!ads) return false;
     AdHit hit = hitAt(*ads, point, screen);
     if (hit == AdHit::None) return false;
-    // A second finger on the overlay is swallowed; the first one's press stands.
+    // A second finger on the overlay is swallowed; the first one's press stands. So is a
+    // press in the advert's first moments: it was meant for what was there before.
     if (!held_) {
         held_ = true;
-        pressed_ = hit;
+        pressed_ = ads->takesTaps() ? hit : AdHit::Covered;
     }
     return true;
 }
@@ -30,7 +31,7 @@ bool AdOverlayInput::pointerUp(World& world, vec2 point, vec2 screen) {
     if (!held_) return false;
     held_ = false;
     AdNetworks* ads = world.system<AdNetworks>();
-    if (!ads || hitAt(*ads, point, screen) != pressed_) return true;
+    if (!ads || !ads->takesTaps() || hitAt(*ads, point, screen) != pressed_) return true;
     if (pressed_ == AdHit::Close) {
         if (!ads->pressClose()) log::debug("ads: the close button was pressed before it could close");
     } else if (pressed_ == AdHit::Advert) {

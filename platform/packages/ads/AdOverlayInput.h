@@ -3,7 +3,8 @@
 // ahead of the game. A press that lands on the overlay (see AdOverlayLayout.h) is the
 // overlay's, and so is its release: a release on the same close button or advert card as the
 // press closes or opens it, as a button does. While a full-screen advert is up every press is
-// the overlay's, so nothing behind it is clicked.
+// the overlay's, so nothing behind it is clicked; in the advert's first moments in view
+// (AdNetworks::kTapGuardSeconds) such a press does nothing at all.
 //
 // A world without an AdNetworks system has no overlay: everything goes to the game.
 #include "platform/core/Math.h"

@@ -254,8 +254,8 @@ void ThirdPersonController::checkGround(Rigidbody& rb) {
     if (own >= 0 && own < 32) mask.value &= ~(1u << own);
     if (!physics_) physics_ = Physics::system(world());
     if (!physics_) return;
-    auto hit = physics_->raycast(origin, -up, below + groundProbeLength, mask, false);
-    groundGap_ = hit ? hit->distance - below : groundProbeLength;
+    const float reach = below + groundProbeLength;
+    groundGap_ = probeGround(origin, up, reach, mask.value) - below;
     groundDistance = std::max(groundGap_, 0.0f);
     isGrounded = groundGap_ <= groundMinDistance;
     if (!isGrounded && !isFlying) {
@@ -263,6 +263,23 @@ void ThirdPersonController::checkGround(Rigidbody& rb) {
         vec3 v = rb.velocity();
         if (v.y < limitFallVelocity) rb.setVelocity(vec3(v.x, limitFallVelocity, v.z));
     }
+}
+
+float ThirdPersonController::probeGround(const vec3& origin, const vec3& up, float reach, uint32_t mask) {
+    // A body that rests (has moved less than a millimetre since the last probe) on static
+    // ground that has not changed since stands on the same ground at the same distance:
+    // nothing can have come between its feet and the ground without passing through it.
+    const uint64_t revision = physics_->backend().staticRevision();
+    GroundProbe& p = probe_;
+    if (p.valid && p.revision == revision && p.mask == mask && p.reach == reach && glm::dot(up, p.up) > 0.99999f) {
+        const vec3 moved = origin - p.origin;
+        if (glm::dot(moved, moved) < 1e-6f) return p.distance + glm::dot(moved, up);
+    }
+    auto hit = physics_->raycast(origin, -up, reach, LayerMask{mask}, false);
+    const float distance = hit ? hit->distance : reach;
+    const float gap = distance - (reach - groundProbeLength);
+    p = {origin, up, reach, mask, revision, distance, hit && !hit->rigidbody && gap <= groundMinDistance};
+    return distance;
 }
 
 void ThirdPersonController::controlCapsule(Rigidbody& rb) {

@@ -141,6 +141,8 @@ class ThirdPersonController : public Component {
     // Physics step.
     void staminaCheck(float dt);
     void checkGround(Rigidbody& rb);
+    /// Distance from `origin` down to the ground within `reach`, or `reach` when there is none.
+    float probeGround(const vec3& origin, const vec3& up, float reach, uint32_t mask);
     void controlCapsule(Rigidbody& rb);
     void controlJump(Rigidbody& rb, float dt);
     void staminaRecoveryStep(float dt);
@@ -167,6 +169,16 @@ class ThirdPersonController : public Component {
     vec3 moveWorld_{0.0f};
     BodyId slippery_; // the body last given zero friction
     PhysicsSystem* physics_ = nullptr; // the world's, found on first need
+    // The ground probe's last answer, reused while the body rests on static ground.
+    struct GroundProbe {
+        vec3 origin{0.0f}, up{0.0f};
+        float reach = 0;
+        uint32_t mask = 0;
+        uint64_t revision = 0;
+        float distance = 0;
+        bool valid = false;
+    };
+    GroundProbe probe_;
 };
 
 } // namespace tf

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/packages/ads/AdNetworks.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TouchControls.h"
 #include "platform/ui/UiSystem.h"
@@ -131,13 +132,13 @@ void DeviceRouter::scripted(World& world, const DeviceEvent& e, vec2 windowSize)
     DeviceEvent m;
     m.position = point;
     m.type = DeviceEventType::MouseMove;
-    mouse(world, m, windowSize);
+    pointer(world, m, windowSize);
     if (e.type != DeviceEventType::ScriptClick) return;
     m.button = 1;
     m.type = DeviceEventType::MouseDown;
-    mouse(world, m, windowSize);
+    pointer(world, m, windowSize);
     m.type = DeviceEventType::MouseUp;
-    mouse(world, m, windowSize);
+    pointer(world, m, windowSize);
 }
 
 void DeviceRouter::handle(World& world, const DeviceEvent& e, vec2 windowSize) {
@@ -156,12 +157,10 @@ void DeviceRouter::handle(World& world, const DeviceEvent& e, vec2 windowSize) {
     case DeviceEventType::MouseMove:
     case DeviceEventType::MouseDown:
     case DeviceEventType::MouseUp:
-        mouse(world, e, windowSize);
-        break;
     case DeviceEventType::TouchDown:
     case DeviceEventType::TouchMove:
     case DeviceEventType::TouchUp:
-        touch(world, e, windowSize);
+        pointer(world, e, windowSize);
         break;
     case DeviceEventType::ScriptClick:
     case DeviceEventType::ScriptHover:
@@ -190,6 +189,9 @@ void DeviceRouter::handle(World& world, const DeviceEvent& e, vec2 windowSize) {
         hasUiFinger_ = false;
         hasAdFinger_ = false;
         ads_.release();
+        mouseHeld_ = false;
+        fingersDown_.clear();
+        if (auto* ads = world.system<AdNetworks>()) ads->setPointerHeld(false);
         break;
     default:
         break;
@@ -252,6 +254,36 @@ void DeviceRouter::mouse(World& world, const DeviceEvent& e, vec2 windowSize) {
     } else {
         UiSystem::pointerUp(world, releasePoint(world, e.position), windowSize);
     }
+}
+
+void DeviceRouter::pointer(World& world, const DeviceEvent& e, vec2 windowSize) {
+    // The ad networks hear of the pointer first: an advert that waited for a release shows at
+    // it, and the release then clicks nothing behind it.
+    if (!e.fromTouch) notePointers(world, e);
+    if (e.type == DeviceEventType::TouchDown || e.type == DeviceEventType::TouchUp ||
+        e.type == DeviceEventType::TouchMove)
+        touch(world, e, windowSize);
+    else
+        mouse(world, e, windowSize);
+}
+
+void DeviceRouter::notePointers(World& world, const DeviceEvent& e) {
+    switch (e.type) {
+    case DeviceEventType::MouseDown:
+    case DeviceEventType::MouseUp:
+        if (e.button == 1) mouseHeld_ = e.type == DeviceEventType::MouseDown;
+        break;
+    case DeviceEventType::TouchDown:
+        if (std::find(fingersDown_.begin(), fingersDown_.end(), e.finger) == fingersDown_.end())
+            fingersDown_.push_back(e.finger);
+        break;
+    case DeviceEventType::TouchUp:
+        std::erase(fingersDown_, e.finger);
+        break;
+    default:
+        return;
+    }
+    if (auto* ads = world.system<AdNetworks>()) ads->setPointerHeld(mouseHeld_ || !fingersDown_.empty());
 }
 
 void DeviceRouter::touch(World& world, const DeviceEvent& e, vec2 windowSize) {

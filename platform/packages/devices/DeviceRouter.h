@@ -65,12 +65,16 @@ class DeviceRouter : public WorldSystem {
 
   private:
     void key(World& world, const DeviceEvent& e);
+    /// A mouse or touch event: the ad networks hear of the pointer, then mouse() or touch().
+    void pointer(World& world, const DeviceEvent& e, vec2 windowSize);
     void mouse(World& world, const DeviceEvent& e, vec2 windowSize);
     void touch(World& world, const DeviceEvent& e, vec2 windowSize);
     void controllerButton(World& world, const DeviceEvent& e);
     void controllerAxis(const DeviceEvent& e);
     void releaseController(int controller);
     void navigate(World& world, int step);
+    /// Tells the ad networks whether a pointer is down (no full-screen advert opens under one).
+    void notePointers(World& world, const DeviceEvent& e);
     void scripted(World& world, const DeviceEvent& e, vec2 windowSize);
     void otherDeviceUsed() { touchUsed_ = false; }
 
@@ -81,6 +85,8 @@ class DeviceRouter : public WorldSystem {
     Input& input_;
     bool navigating_ = false;
     bool touchUsed_ = false;
+    bool mouseHeld_ = false;            // the main mouse button is down
+    std::vector<int64_t> fingersDown_;  // fingers on the screen
     bool hasUiFinger_ = false;
     int64_t uiFinger_ = 0;
     AdOverlayInput ads_;

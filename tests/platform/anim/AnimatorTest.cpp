@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,10 @@ const char* kControllers = R"({
   }
 })";
 
-class AnimatorTest : public testing::Test {
+class AnimatorTest : public testing::Test, public testsupport::WorldTimeline {
   protected:
     AnimatorTest() {
+        step = kStep;
         auto doc = parseJsonText(kControllers, "test controllers");
         auto load = parseAnimatorControllers(*doc.value, "test controllers");
         EXPECT_TRUE(load) << load.error;
@@ -91,11 +93,6 @@ class AnimatorTest : public testing::Test {
         a->controller = controller;
         return a;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.frame(kStep);
-    }
-    World world;
 };
 
 TEST_F(AnimatorTest, BoolTransitionBlendsOverItsDuration) {

@@ -1,6 +1,7 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/World.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,12 @@ namespace {
 
 constexpr float kStep = 0.125f; // exact in binary: emission counts come out whole
 
-class ParticleSystemTest : public testing::Test {
+class ParticleSystemTest : public testing::Test, public testsupport::WorldTimeline {
   protected:
-    ParticleSystemTest() { world.addSystem(std::make_unique<AnimationSystem>()); }
+    ParticleSystemTest() {
+        step = kStep;
+        world.addSystem(std::make_unique<AnimationSystem>());
+    }
     ParticleSystem* system(World& w, const std::string& name = "Smoke") {
         auto* p = w.createEntity(name)->addComponent<ParticleSystem>();
         p->startLifetime = 100;
@@ -22,11 +26,6 @@ class ParticleSystemTest : public testing::Test {
         return p;
     }
     ParticleSystem* system() { return system(world); }
-    void frames(int n, World* w = nullptr) {
-        for (int i = 0; i < n; ++i)
-            (w ? *w : world).frame(kStep);
-    }
-    World world;
 };
 
 TEST_F(ParticleSystemTest, EmitsAtItsRateAndInBursts) {
@@ -102,14 +101,16 @@ TEST_F(ParticleSystemTest, StopLetsLiveParticlesFinish) {
 
 TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
     auto run = [this](uint64_t seed) {
-        World w;
+        testsupport::WorldTimeline other; // a world of its own
+        other.step = kStep;
+        World& w = other.world;
         w.addSystem(std::make_unique<AnimationSystem>());
         w.random().setSeed(seed);
         ParticleSystem* p = system(w);
         p->shape = ParticleShape::Sphere;
         p->emissionRate = 40;
         p->gravityModifier = 1;
-        frames(10, &w);
+        other.frames(10);
         return p->particles();
     };
     auto a = run(7), b = run(7), c = run(8);

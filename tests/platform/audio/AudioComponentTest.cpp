@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/TempDir.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +26,16 @@ AudioClip silence(const char* name, float seconds, int rate = 1000) {
     return c;
 }
 
-class AudioComponentTest : public testing::Test {
+class AudioComponentTest : public testing::Test, public testsupport::WorldTimeline {
   protected:
+    /// Frames of a step exact in binary, so clip ends fall on known frames.
+    AudioComponentTest() { step = 0.125f; }
     void SetUp() override {
         auto system = std::make_unique<AudioSystem>(false);
         audio = system.get();
         world.addSystem(std::move(system));
         audio->engine().addClip(silence("one", 1.0f));
         audio->engine().addClip(silence("blip", 0.25f));
-    }
-    /// Frames of a step exact in binary, so clip ends fall on known frames.
-    void frames(int n, float step = 0.125f) {
-        for (int i = 0; i < n; ++i)
-            world.frame(step);
     }
     AudioSource* source(const char* name, const char* clip, Entity* parent = nullptr) {
         Entity* e = world.createEntity(name, parent);
@@ -50,7 +49,6 @@ class AudioComponentTest : public testing::Test {
     }
     float gain(const AudioSource* s) const { return audio->engine().effectiveGain(s->voice()); }
 
-    World world;
     AudioSystem* audio = nullptr;
 };
 
@@ -307,8 +305,8 @@ TEST(AudioWithoutSystem, ComponentsKeepTheirStateAndDoNothingElse) {
 }
 
 TEST(AudioSystemClips, LoadingSkipsBadClipsAndUnreadableFiles) {
-    auto dir = std::filesystem::temp_directory_path() / "triform_audio_components";
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir tmp{"triform-audio-components"};
+    const std::filesystem::path& dir = tmp.path;
     std::ofstream(dir / "clips.json") << R"({
         "good": {"layers": [{"type": "tone", "frequency": 440, "duration": 0.1}]},
         "bad": {"layers": [{"type": "tone", "wave": "sqare", "frequency": 440, "duration": 0.1}]}
@@ -323,7 +321,6 @@ TEST(AudioSystemClips, LoadingSkipsBadClipsAndUnreadableFiles) {
 
     EXPECT_EQ(audio.loadClips(dir / "absent.json"), 0);
     EXPECT_EQ(log.countAtLeast(LogLevel::Error), 2);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/audio/ClipFile.h"
 #include "platform/audio/ClipDescription.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -242,8 +243,8 @@ TEST(ClipFile, TheGamesClipsAllLoadAndSoundRight) {
 }
 
 TEST(ClipFile, ABadClipIsSkippedWithOneLineAndTheRestLoad) {
-    auto dir = std::filesystem::temp_directory_path() / ("tf_clips_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir tmp{"triform-clips"};
+    const std::filesystem::path& dir = tmp.path;
     {
         std::ofstream(dir / "clips.json") << R"({
             // comments are allowed
@@ -268,7 +269,6 @@ TEST(ClipFile, ABadClipIsSkippedWithOneLineAndTheRestLoad) {
     EXPECT_TRUE(log.contains("broken.json: line 1"));
     EXPECT_TRUE(log.contains("missing.json: no such file"));
     EXPECT_TRUE(log.contains("folder.json: is a folder, not a file"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ClipFile, SynthesisWorkIsBoundedPerClipAndPerFile) {

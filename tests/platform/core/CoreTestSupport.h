@@ -1,7 +1,9 @@
 #pragma once
 // Shared by the core tests: a probe component that writes every hook it receives to a
-// journal ("Entity.hook", in call order), and a fixture with a fresh world per test.
+// journal ("Entity.hook", in call order), and a fixture with a fresh world per test, whose
+// frames are of a step exact in binary, so game times compare exactly.
 #include "platform/core/World.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +45,10 @@ class PoseOnEnable : public Component {
     void onEnable() override;
 };
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public ::testing::Test, public testsupport::WorldTimeline {
   protected:
+    CoreTest() { step = 0.25f; }
     void SetUp() override { journal().clear(); }
-    /// Runs frames of a step that is exact in binary, so game times compare exactly.
-    void frames(int n, float step = 0.25f) {
-        for (int i = 0; i < n; ++i)
-            world.frame(step);
-    }
     /// An entity carrying a probe.
     Entity* probed(const std::string& name, Entity* parent = nullptr) {
         Entity* e = world.createEntity(name, parent);
@@ -58,8 +56,6 @@ class CoreTest : public ::testing::Test {
         return e;
     }
     static HookProbe& probe(Entity* e) { return *e->getComponent<HookProbe>(); }
-
-    World world;
 };
 
 using Journal = std::vector<std::string>;

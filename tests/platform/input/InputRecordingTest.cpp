@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -74,12 +75,9 @@ void deviceEvents(Input& in, Random& rnd) {
     }
 }
 
-std::filesystem::path tempFile(const char* name) {
-    return std::filesystem::path(testing::TempDir()) / (std::to_string(getpid()) + "_" + name);
-}
-
 TEST(InputRecordingTest, ReplayingARecordingReproducesEveryQueryFrameByFrame) {
-    auto path = tempFile("recording.txt");
+    testsupport::TempDir tmp{"triform-recording"};
+    const auto path = tmp.path / "recording.txt";
     // The recorded run also plays a script: the recording must carry both.
     auto script = parseInputScript("frame 5 key w down\ntime 1.0 key w up\nframe 7 axis Vert -0.5\n", "mix");
     ASSERT_TRUE(script.ok()) << script.error;
@@ -107,11 +105,11 @@ TEST(InputRecordingTest, ReplayingARecordingReproducesEveryQueryFrameByFrame) {
         ASSERT_EQ(snapshot(played), recorded[f - 1]) << "frame " << f;
     }
     EXPECT_TRUE(played.scriptDone());
-    std::filesystem::remove(path);
 }
 
 TEST(InputRecordingTest, RecordsOnlyEventsThatChangeSomething) {
-    auto path = tempFile("changes.txt");
+    testsupport::TempDir tmp{"triform-recording"};
+    const auto path = tmp.path / "changes.txt";
     {
         LogCapture log;
         Input in;
@@ -135,7 +133,6 @@ TEST(InputRecordingTest, RecordsOnlyEventsThatChangeSomething) {
                           "frame 3 key space down\n"
                           "frame 3 axis Hori 0.5\n"
                           "frame 4 key left shift down\n");
-    std::filesystem::remove(path);
 }
 
 TEST(InputRecordingTest, UnwritableRecordingIsRefusedWithOneLine) {

@@ -2,6 +2,7 @@
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavTestScene.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -136,10 +137,7 @@ TEST(NavGeometry, RejectsBrokenSourcesAndKeepsMirroredFloorsWalkable) {
 class NavMeshCacheTest : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tf_navcache_" + std::to_string(getpid()) + "_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
+        dir_ = tmp_.path / "cache"; // made by the first bake
         NavMesh::clearMemoryCache();
         NavMesh::setCacheDirectory(dir_);
     }
@@ -147,7 +145,6 @@ class NavMeshCacheTest : public testing::Test {
         NavMesh::setCacheDirectory({});
         NavMesh::setShippedDirectories({});
         NavMesh::setMemoryCacheEnabled(true);
-        std::filesystem::remove_all(dir_);
     }
     std::filesystem::path onlyFile() const {
         std::vector<std::filesystem::path> files;
@@ -156,6 +153,7 @@ class NavMeshCacheTest : public testing::Test {
         EXPECT_EQ(files.size(), 1u);
         return files.empty() ? std::filesystem::path() : files[0];
     }
+    testsupport::TempDir tmp_{"triform-navcache"};
     std::filesystem::path dir_;
 };
 

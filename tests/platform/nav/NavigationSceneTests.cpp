@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavigationSystem.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -303,8 +304,8 @@ TEST_F(NavScene, BadNavigationSettingsAreReportedByFieldAndDefaultsKept) {
 
 TEST_F(NavScene, BakedMeshIsKeptInTheCacheFolderUnderTheAppsDirectory) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / ("navscene-cache-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    testsupport::TempDir tmp{"triform-navscene"};
+    const fs::path root = tmp.path / "app"; // the cache folder is made below it
     nav->setCacheRoot(root);
     EXPECT_EQ(nav->cacheDirectory(), root / "cache" / "nav");
     NavMesh::clearMemoryCache(); // a fresh bake, not a hit from an earlier test
@@ -315,7 +316,6 @@ TEST_F(NavScene, BakedMeshIsKeptInTheCacheFolderUnderTheAppsDirectory) {
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
     NavMesh::setCacheDirectory({});
-    fs::remove_all(root);
 }
 
 TEST_F(NavScene, SceneWithoutGeometryLogsOnceAndItsAgentsReportInvalid) {

@@ -136,6 +136,65 @@ TEST_F(PhysicsQueries, RaycastFindsTheClosestHitAndItsDistance) {
     EXPECT_FALSE(world.raycast(vec3(0, 2, 0), vec3(-1, 0, 0), 100.f));
 }
 
+TEST_F(PhysicsQueries, RaysMeetEachShapeOnItsSurface) {
+    // Each shape alone in a world; the ray's hit distance and normal, or a miss (distance < 0).
+    struct Case {
+        const char* name;
+        ColliderShape shape;
+        bool turned, onBody; // turned 45 degrees about y; on a body, offset from its centre
+        vec3 from, dir;
+        float distance;
+        vec3 normal;
+    } cases[] = {
+        {"box face", ColliderShape::Box, false, false, {0, 5, 0}, {0, -1, 0}, 4.f, {0, 1, 0}},
+        {"box side", ColliderShape::Box, false, false, {3, 0.5f, 0}, {-1, 0, 0}, 2.f, {1, 0, 0}},
+        {"box passed by", ColliderShape::Box, false, false, {3, 1.01f, 0}, {-1, 0, 0}, -1, {}},
+        {"turned box", ColliderShape::Box, true, false, {4, 0, 0.3f}, {-1, 0, 0}, 4.f - 1.11421f,
+         {0.70711f, 0, 0.70711f}},
+        {"sphere", ColliderShape::Sphere, false, false, {0, 0, -6}, {0, 0, 1}, 5.f, {0, 0, -1}},
+        {"sphere grazed", ColliderShape::Sphere, false, false, {0, 0.99f, -6}, {0, 0, 1}, 6.f - 0.14107f,
+         {0, 0.99f, -0.14107f}},
+        {"capsule side", ColliderShape::Capsule, false, false, {5, 0, 0}, {-1, 0, 0}, 4.f, {1, 0, 0}},
+        {"capsule cap", ColliderShape::Capsule, false, false, {0, 9, 0}, {0, -1, 0}, 6.5f, {0, 1, 0}},
+        {"capsule on a body", ColliderShape::Capsule, false, true, {0, 12, 0}, {0, -1, 0}, 6.5f, {0, 1, 0}},
+        {"start inside", ColliderShape::Box, false, false, {0, 0.5f, 0}, {0, 1, 0}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        ColliderDesc d;
+        if (c.turned) d.pose.rotation = glm::angleAxis(glm::quarter_pi<float>(), vec3(0, 1, 0));
+        if (c.onBody) {
+            BodyDesc bd;
+            bd.pose.position = vec3(0, 3, 0);
+            bd.kinematic = true;
+            d.body = w.createBody(bd);
+            d.pose.position = vec3(0, 0, 0);
+        }
+        ColliderId id = c.shape == ColliderShape::Box      ? w.addBox(d, vec3(2))
+                        : c.shape == ColliderShape::Sphere ? w.addSphere(d, 1.f)
+                                                           : w.addCapsule(d, 1.f, 5.f); // caps at +-1.5
+        if (c.onBody) {
+            // A second, offset collider makes the body's shape a compound of the two.
+            ColliderDesc extra = d;
+            extra.pose.position = vec3(10, 0, 0);
+            w.addSphere(extra, 0.5f);
+        }
+        auto hit = w.raycast(c.from, c.dir, 50.f);
+        if (c.distance < 0) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, id);
+        EXPECT_NEAR(hit->distance, c.distance, 2e-3f);
+        EXPECT_NEAR(glm::dot(hit->normal, glm::normalize(c.normal)), 1.f, 1e-3f);
+        auto segment = w.segmentCast(c.from, c.from + glm::normalize(c.dir) * 50.f);
+        ASSERT_TRUE(segment);
+        EXPECT_NEAR(segment->distance, c.distance, 2e-3f);
+    }
+}
+
 TEST_F(PhysicsQueries, QueriesBetweenStepsFindBodiesWhereTheSolverSentThem) {
     // A resting crate is knocked away by a heavy ball: Bullet had predicted it would stay put.
     BodyId crate = body(vec3(0, 0.5f, 0));

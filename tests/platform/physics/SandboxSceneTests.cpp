@@ -1,29 +1,26 @@
 // The sandbox scene as the game runs it: it loads and runs without a warning, its tally counts
 // what happened, its drops come to rest inside the yard, and the tally is printed when the
 // scene goes.
-#include "app/GameHost.h"
-#include "platform/core/Log.h"
 #include "platform/packages/sandbox/SandboxReport.h"
 #include "platform/packages/sandbox/SandboxWalker.h"
 #include "platform/physics/Rigidbody.h"
-
-#include <gtest/gtest.h>
+#include "support/SceneHarness.h"
 
 #include <cmath>
 
 namespace tf {
 namespace {
 
-TEST(SandboxScene, RunsCleanlyCountsWhatHappenedAndPrintsItsTallyWhenItGoes) {
-    HostConfig config;
-    config.contentDir = std::filesystem::path(TRIFORM_SOURCE_DIR) / "content";
-    std::string error;
-    auto host = GameHost::create(config, nullptr, error);
-    ASSERT_TRUE(host) << error;
-    LogCapture logs;
+using SandboxScene = testsupport::SceneHarness;
+
+TEST_F(SandboxScene, RunsCleanlyCountsWhatHappenedAndPrintsItsTallyWhenItGoes) {
+    step = 1.0f / 60.0f;
+    makeHost();
+    ASSERT_TRUE(host);
+    log.clear(); // what the scene logs, not the host's start
     ASSERT_EQ(host->scenes->loadNow("sandbox"), "");
-    host->run(600, 1.0f / 60.0f);
-    for (const LogEntry& e : logs.entries())
+    runFor(10);
+    for (const LogEntry& e : log.entries())
         EXPECT_LT(e.level, LogLevel::Warning) << e.text;
 
     auto* report = host->world.findComponent<SandboxReport>();

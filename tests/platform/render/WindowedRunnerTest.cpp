@@ -2,6 +2,7 @@
 #include "RenderSceneSupport.h"
 #include "platform/core/Presentation.h"
 #include "platform/render/Screenshot.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 
@@ -19,8 +20,7 @@ class WindowedRunnerTest : public ::testing::Test, public RenderScene {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ASSERT_NE(windowedRunner(), nullptr) << "the presentation library registers its runner";
-        dir = fs::temp_directory_path() / ("triform_runner_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = tmp.path / "data"; // made by the runner
         ASSERT_EQ(load(R"({"entities": [
           {"name": "Camera", "components": {"Camera": {"clearFlags": "SolidColor", "backgroundColor": [0, 0, 1]}}},
           {"name": "Box", "position": [0, 0, 4], "components": {"MeshRenderer": {"color": [1, 0, 0]}}}]})"),
@@ -29,7 +29,6 @@ class WindowedRunnerTest : public ::testing::Test, public RenderScene {
         options.height = 120;
         options.dataDir = dir;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     PresentationResult run() {
         PresentationResult r = windowedRunner()(world, options);
@@ -37,6 +36,7 @@ class WindowedRunnerTest : public ::testing::Test, public RenderScene {
         return r;
     }
 
+    testsupport::TempDir tmp{"triform-runner"};
     fs::path dir;
     PresentationOptions options;
     std::string skipped;

@@ -1,4 +1,5 @@
 #include "platform/store/DataDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +28,13 @@ class EnvVar {
 
 class DataDirTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "triform-datadir-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
     static unsigned mode(const fs::path& p) {
         struct stat st {};
         ::stat(p.c_str(), &st);
         return st.st_mode & 07777;
     }
-    fs::path root;
+    testsupport::TempDir tmp{"triform-datadir"};
+    const fs::path root = tmp.path;
 };
 
 TEST_F(DataDirTest, ResolutionOrder) {

@@ -17,10 +17,6 @@ namespace tf {
 namespace {
 namespace fs = std::filesystem;
 
-struct TempDir : testsupport::TempDir {
-    TempDir() : testsupport::TempDir("triform-storefile") {}
-};
-
 std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -111,7 +107,7 @@ const BadFile kBadFiles[] = {
 
 class StoreFileTest : public testing::TestWithParam<BadFile> {
   protected:
-    TempDir dir;
+    testsupport::TempDir dir{"triform-storefile"};
     fs::path file = dir.path / "settings.db";
 };
 
@@ -156,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, StoreFileTest, testing::ValuesIn(kBadFiles), 
 
 class StoreFileCases : public testing::Test {
   protected:
-    TempDir dir;
+    testsupport::TempDir dir{"triform-storefile"};
     fs::path file = dir.path / "settings.db";
 };
 

@@ -17,13 +17,9 @@ namespace tf {
 namespace {
 namespace fs = std::filesystem;
 
-struct TempDir : testsupport::TempDir {
-    TempDir() : testsupport::TempDir("triform-store") {}
-};
-
 class StoreTest : public testing::Test {
   protected:
-    TempDir dir;
+    testsupport::TempDir dir{"triform-store"};
     fs::path file = dir.path / "settings.db";
 };
 

@@ -363,8 +363,8 @@ TEST_F(SharedTemplates, BadSharedTemplatesAreRefusedNamingTheirFile) {
 }
 
 TEST_F(SceneFixture, LoadsApplyAfterTheFrameAndPersistentEntitiesStay) {
-    auto dir = std::filesystem::temp_directory_path() / ("tf_scene_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir tmp;
+    const std::filesystem::path& dir = tmp.path;
     std::ofstream(dir / "first.json") << R"({"entities": [{"name": "One"}, {"name": "Keeper", "persistent": true}]})";
     std::ofstream(dir / "second.json") << R"({"entities": [{"name": "Two"}]})";
     ProjectSettings p = testProject();
@@ -393,7 +393,6 @@ TEST_F(SceneFixture, LoadsApplyAfterTheFrameAndPersistentEntitiesStay) {
     LogCapture log;
     EXPECT_FALSE(m.loadScene(7));
     EXPECT_TRUE(log.contains("no scene with index 7"));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/packages/ads/PrimaryAdNetwork.h"
 
 #include "platform/core/Log.h"
+#include "QuickNetworks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,8 @@
 namespace tf {
 namespace {
 
-AdSettings quickSettings(const char* text = "fill") {
-    AdSettings s;
-    s.latency = 0.5f;
-    s.videoSeconds = 3;
-    s.skipAfterSeconds = 1;
-    s.closeAfterSeconds = 2;
-    EXPECT_EQ(s.applyText(text), "");
-    return s;
-}
-
-void run(PrimaryAdNetwork& net, float seconds, float step = 0.1f) {
-    for (float t = 0; t < seconds - 1e-4f; t += step)
-        net.advance(step);
-}
+using adtest::quickSettings;
+using adtest::run;
 
 // Records every event of the rewarded video with the thread it came from.
 struct EventLog {

@@ -3,25 +3,15 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "QuickNetworks.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-AdSettings quickSettings(const char* text = "fill") {
-    AdSettings s;
-    s.latency = 0.5f;
-    s.videoSeconds = 3;
-    s.skipAfterSeconds = 1;
-    EXPECT_EQ(s.applyText(text), "");
-    return s;
-}
-
-void run(VideoAdNetwork& net, float seconds, float step = 0.1f) {
-    for (float t = 0; t < seconds - 1e-4f; t += step)
-        net.advance(step);
-}
+using adtest::quickSettings;
+using adtest::run;
 
 struct Recorder : VideoAdListener {
     std::vector<std::string> calls;

@@ -2,6 +2,7 @@
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,16 +19,9 @@ namespace fs = std::filesystem;
 
 class AnalyticsServiceTest : public ::testing::Test {
   protected:
-    fs::path dir;
+    testsupport::TempDir tmp{"triform-analytics"};
+    const fs::path dir = tmp.path;
     LogCapture log;
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("triform_analytics_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     fs::path file() const { return dir / "analytics.jsonl"; }
     std::vector<std::string> lines() const {

@@ -13,6 +13,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,8 @@ inline const char* kRobotController = R"({
   }
 })";
 
-class CharacterScene : public ::testing::Test {
+class CharacterScene : public ::testing::Test, public testsupport::WorldTimeline {
   protected:
-    World world;
     PhysicsSystem* physics = nullptr;
     Entity* robot = nullptr;
     ThirdPersonController* body = nullptr;
@@ -50,6 +50,7 @@ class CharacterScene : public ::testing::Test {
     Animator* anim = nullptr;
 
     CharacterScene() {
+        step = kDt;
         world.makeCurrent();
         world.addSystem(std::make_unique<PhysicsSystem>(world, characterProject()));
         auto lib = parseAnimatorControllers(Json::parse(kRobotController), "robot.json");
@@ -84,10 +85,6 @@ class CharacterScene : public ::testing::Test {
         return e;
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.frame(kDt);
-    }
     float height() const { return rb->position().y; }
 };
 

@@ -68,6 +68,33 @@ TEST_F(Walking, LockedInputDropsPresses) {
     EXPECT_FALSE(body->isJumping) << "the press made while locked was acted on later";
 }
 
+TEST_F(Walking, ARestingBodyNoticesAtOnceWhenItsGroundMovesOrGoes) {
+    // The body rests on a static crate; each change to it is seen in the next step.
+    Entity* crate = world.createEntity("Crate");
+    crate->setLayer(8);
+    crate->transform().setPosition(vec3(10, 0.5f, 0));
+    crate->addComponent<BoxCollider>()->setSize(vec3(2, 1, 2));
+    rb->setPosition(vec3(10, 1.0f, 0));
+    frames(30);
+    ASSERT_TRUE(body->isGrounded);
+    EXPECT_NEAR(height(), 1.0f, 0.03f);
+
+    crate->transform().setPosition(vec3(10, 0.3f, 0)); // sunk by 0.2 m: too far below the feet
+    frames(2); // the physics learns of the move in the first step, the probe in the next
+    EXPECT_FALSE(body->isGrounded);
+    EXPECT_NEAR(body->groundDistance, 0.2f, 0.03f);
+    frames(30);
+    ASSERT_TRUE(body->isGrounded);
+    EXPECT_NEAR(height(), 0.8f, 0.03f);
+
+    world.destroy(crate);
+    frames(2);
+    EXPECT_FALSE(body->isGrounded);
+    frames(60);
+    EXPECT_TRUE(body->isGrounded);
+    EXPECT_NEAR(height(), 0, 0.05f);
+}
+
 TEST_F(Flight, AJumpCarriesIntoHoveringFlight) {
     body->control().jump = true;
     frames(2); // read in one frame's input handling, acted on in the next physics step

@@ -2,14 +2,9 @@
 // A flat 120 x 120 yard (top at y = 0, walkable) for driving tests, built on the game's host
 // and project settings, with a car to drop into it: a 1000 kg box chassis on four wheel
 // entities. An optional wall stands across the middle (x in [-10, 10], z in [-0.5, 0.5]).
-#include "app/GameHost.h"
-#include "platform/core/ContentFile.h"
-#include "platform/core/Entity.h"
 #include "platform/packages/vehicle/RaycastCar.h"
+#include "support/SceneHarness.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
 namespace tf::cartest {
@@ -44,23 +39,15 @@ inline std::string yard(const std::string& entities, bool wall) {
     return doc + ", " + entities + "]}";
 }
 
-class CarYard : public ::testing::Test {
+class CarYard : public testsupport::SceneHarness {
   protected:
+    CarYard() { step = kDt; }
+    /// A fresh host with the document as its scene.
     void load(const std::string& doc) {
-        HostConfig config;
-        config.contentDir = std::filesystem::path(TRIFORM_SOURCE_DIR) / "content";
-        std::string error;
-        host = GameHost::create(config, nullptr, error);
-        ASSERT_TRUE(host) << error;
-        auto parsed = parseJsonText(doc, "yard.json");
-        ASSERT_TRUE(parsed.value) << parsed.error;
-        ASSERT_EQ(host->scenes->loadDocument(*parsed.value, "yard.json"), "");
+        makeHost();
+        loadText(doc, -1, "yard.json");
     }
-    void run(float seconds) { host->run(int64_t(seconds / kDt + 0.5f), kDt); }
-    Entity* find(const char* path) const { return host->world.findByPath(path); }
-    RaycastCar& car(const char* path = "Car") const { return *find(path)->getComponent<RaycastCar>(); }
-
-    std::unique_ptr<GameHost> host;
+    RaycastCar& car(const char* path = "Car") const { return part<RaycastCar>(path); }
 };
 
 } // namespace tf::cartest

@@ -14,10 +14,10 @@ TEST_F(CarChaseCameraTest, WaitsForThePlayerCarThenRidesBehindIt) {
     carDoc.insert(1, R"("tag": "PlayerCar", "active": false, )");
     load(yard(carDoc + R"(, {"name": "Camera", "position": [0, 20, 0], "components": {"CarChaseCamera": {}}})", false));
     auto& cam = *find("Camera")->getComponent<CarChaseCamera>();
-    run(0.5f);
+    runFor(0.5f);
     EXPECT_FALSE(cam.Target) << "the car is hidden";
     find("Car")->setActive(true);
-    run(3);
+    runFor(3);
     ASSERT_EQ(cam.Target.get(), find("Car"));
     const Transform& car = find("Car")->transform();
     const vec3 p = cam.transform().position();

@@ -24,7 +24,7 @@ TEST_F(CarFollowAITest, DrivesRoundTheWallToItsTargetAndStopsShortOfIt) {
     bool arrived = false;
     float widest = 0;
     for (int i = 0; i < int(40 / kDt) && !arrived; ++i) {
-        host->run(1, kDt);
+        frame();
         const vec3 p = c.entity().transform().position();
         ASSERT_FALSE(std::abs(p.x) < 10.9f && std::abs(p.z) < 1.4f) << "drove into the wall at " << p.x << ", " << p.z;
         widest = std::max(widest, std::abs(p.x));
@@ -34,7 +34,7 @@ TEST_F(CarFollowAITest, DrivesRoundTheWallToItsTargetAndStopsShortOfIt) {
                          << c.entity().transform().position().z;
     EXPECT_GT(widest, 10.f) << "went round an end of the wall";
     EXPECT_LE(flat(c.entity().transform().position(), goal), 5.f);
-    run(3);
+    runFor(3);
     EXPECT_LT(std::abs(c.forwardSpeed()), 0.5f) << "parks once there";
     EXPECT_GT(flat(c.entity().transform().position(), goal), 1.5f) << "without running the target over";
 }
@@ -46,14 +46,14 @@ TEST_F(CarFollowAITest, SpeedSettingCapsTheCarsSpeed) {
     host->world.call(*c.getComponent<CarFollowAI>(), "setSpeed", Arg(0.3f));
     float fastest = 0;
     for (int i = 0; i < int(8 / kDt); ++i) {
-        host->run(1, kDt);
+        frame();
         fastest = std::max(fastest, c.forwardSpeed());
     }
     EXPECT_GT(fastest, 0.2f * c.topSpeed);
     EXPECT_LT(fastest, 0.3f * c.topSpeed + 1.5f);
 
     c.getComponent<CarFollowAI>()->speed = 0;
-    run(4);
+    runFor(4);
     EXPECT_LT(std::abs(c.forwardSpeed()), 0.3f) << "a speed of 0 parks the car";
 }
 

@@ -1,0 +1,102 @@
+#include "frontend/PlayerSettings.h"
+
+#include "platform/core/Entity.h"
+#include "platform/core/World.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "progression/PlayerSettingsKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tf {
+
+TF_COMPONENT(PlayerSettings, Component) {
+    t.field("qualityLabel", &PlayerSettings::qualityLabel)
+        .field("lookSpeedLabel", &PlayerSettings::lookSpeedLabel)
+        .field("invertLook", &PlayerSettings::invertLook)
+        .field("minimapNorthUp", &PlayerSettings::minimapNorthUp);
+    t.op("NextQuality", &PlayerSettings::NextQuality)
+        .op("LookSpeedUp", &PlayerSettings::LookSpeedUp)
+        .op("LookSpeedDown", &PlayerSettings::LookSpeedDown);
+}
+
+namespace {
+
+constexpr float kLookStep = 0.25f, kLookMin = 0.25f, kLookMax = 3.0f;
+
+int storedQuality(const Store* store, int levels) {
+    const int q = store && store->hasKey(kGraphicsQualityKey) ? store->getInt(kGraphicsQualityKey) : kGraphicsQualityAuto;
+    return q >= 0 && q < levels ? q : kGraphicsQualityAuto; // a level the table no longer has reads as Auto
+}
+
+float storedLookSpeed(const Store* store) {
+    const float v = store && store->hasKey(kLookSensitivityKey) ? store->getFloat(kLookSensitivityKey) : kDefaultLookSensitivity;
+    return std::isfinite(v) && v > 0 ? v : kDefaultLookSensitivity;
+}
+
+void bindToggle(World& world, Toggle* toggle, const char* key) {
+    if (!toggle) return;
+    const Store* store = world.store();
+    toggle->setIsOnWithoutNotify(store && store->getInt(key) != 0);
+    const Ref<Toggle> ref(toggle);
+    World* w = &world;
+    toggle->onValueChanged().add([w, key](bool on) {
+        if (Store* s = w->store()) s->setInt(key, on ? 1 : 0);
+    });
+}
+
+} // namespace
+
+void PlayerSettings::start() {
+    bindToggle(world(), invertLook.get(), kInvertLookKey);
+    bindToggle(world(), minimapNorthUp.get(), kMinimapNorthUpKey);
+    show();
+}
+
+std::string PlayerSettings::qualityWords() const {
+    const auto& names = world().app().qualityNames();
+    const int q = storedQuality(world().store(), int(names.size()));
+    return "Graphics: " + (q == kGraphicsQualityAuto ? std::string("Auto") : names[q]);
+}
+
+void PlayerSettings::NextQuality() {
+    Store* store = world().store();
+    if (!store) return;
+    const int levels = int(world().app().qualityNames().size());
+    int q = storedQuality(store, levels) + 1;
+    if (q >= levels) q = kGraphicsQualityAuto;
+    store->setInt(kGraphicsQualityKey, q);
+    // Auto's own choice is made from the memory when a scene starts; a chosen level applies now.
+    if (q != kGraphicsQualityAuto) world().app().setQualityLevel(q, true);
+    show();
+}
+
+void PlayerSettings::LookSpeedUp() {
+    stepLookSpeed(kLookStep);
+}
+
+void PlayerSettings::LookSpeedDown() {
+    stepLookSpeed(-kLookStep);
+}
+
+void PlayerSettings::stepLookSpeed(float by) {
+    Store* store = world().store();
+    if (!store) return;
+    const float steps = std::round((storedLookSpeed(store) + by) / kLookStep);
+    store->setFloat(kLookSensitivityKey, std::clamp(steps * kLookStep, kLookMin, kLookMax));
+    show();
+}
+
+void PlayerSettings::show() {
+    if (Text* q = qualityLabel.get()) q->text = qualityWords();
+    if (Text* l = lookSpeedLabel.get()) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.2f", storedLookSpeed(world().store()));
+        l->text = buf;
+    }
+}
+
+} // namespace tf

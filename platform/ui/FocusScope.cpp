@@ -1,0 +1,7 @@
+#include "platform/ui/FocusScope.h"
+
+namespace tf {
+
+TF_COMPONENT(FocusScope, Component) {}
+
+} // namespace tf

@@ -1,0 +1,96 @@
+// The banners never cover a button: in every panel of the menu and of a level, with the
+// banners that panel shows, at each supported screen shape, no button a player can press
+// meets a banner's rectangle.
+#include "ScreenHost.h"
+
+#include "platform/core/Entity.h"
+#include "platform/packages/ads/AdOverlayLayout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+
+#include <functional>
+
+namespace tf {
+namespace {
+
+bool overlap(const UiRect& a, const UiRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::string show(const UiRect& r) {
+    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) +
+           " x " + std::to_string(int(r.height));
+}
+
+class BannerRoom : public screentest::ScreenHost {
+  protected:
+    /// Every button a player can press now (active, and the top widget at its centre) is clear
+    /// of the banners, at every screen size.
+    void expectClear(const std::string& what, bool rectangle) {
+        SCOPED_TRACE(what);
+        AdOverlay overlay;
+        overlay.banners.push_back({"top", BannerSize::Standard, BannerPosition::Top, 320, 50});
+        if (rectangle) overlay.banners.push_back({"rect", BannerSize::MediumRectangle, BannerPosition::BottomLeft, 300, 250});
+        std::vector<Entity*> buttons;
+        std::function<void(Entity&)> walk = [&](Entity& e) {
+            if (!e.activeInHierarchy()) return;
+            if (auto* b = e.getComponent<Button>(); b && b->enabled()) buttons.push_back(&e);
+            for (Entity* c : e.transform().children()) walk(*c);
+        };
+        for (Entity* root : world().roots()) walk(*root);
+        int pressable = 0;
+        for (vec2 screen : {vec2{800, 600}, vec2{1024, 768}, vec2{1280, 720}, vec2{1920, 1080}, vec2{2340, 1080}}) {
+            const AdOverlayLayout layout = layoutAdOverlay(overlay, screen);
+            for (Entity* b : buttons) {
+                const UiRect r = UiSystem::screenRect(*b, screen);
+                Entity* top = UiSystem::hitTest(world(), r.center(), screen);
+                bool reachable = false;
+                for (Entity* e = top; e; e = e->transform().parent()) reachable |= e == b;
+                if (!reachable) continue;
+                ++pressable;
+                for (const AdBannerLayout& banner : layout.banners)
+                    EXPECT_FALSE(overlap(r, banner.rect))
+                        << int(screen.x) << "x" << int(screen.y) << ": " << b->path() << " " << show(r) << " meets the "
+                        << overlay.banners[banner.banner].unitId << " banner " << show(banner.rect);
+            }
+        }
+        EXPECT_GT(pressable, 0);
+    }
+};
+
+TEST_F(BannerRoom, NoButtonOfAnyPanelMeetsABannerAtAnySupportedSize) {
+    store->setInt("levelComplete", 12);
+    loadScene(0);
+    frame();
+    expectClear("main menu", false);
+    click("Canvas/Panel/Play");
+    expectClear("level selection", false);
+    click("Canvas/Level Select/Window/Back");
+    click("Canvas/Panel/Garage");
+    expectClear("garage", false);
+    click("Canvas/Garage/Back");
+    click("Canvas/Panel/Settings");
+    expectClear("settings", true);
+    click("Canvas/Settings/Window/Controls");
+    expectClear("settings, controls", true);
+    click("Canvas/Controls Page/Window/Close");
+    click("Canvas/Settings/Window/Close");
+    click("Canvas/Panel/Quit");
+    expectClear("quit", true);
+    click("Canvas/Quit Panel/Window/No");
+    find("Canvas/Out Of Cash")->setActive(true);
+    expectClear("out of cash", false);
+
+    store->setInt("currentLevel", 1);
+    for (const char* panel : {"HUD/Paused", "HUD/Paused/Controls Page", "HUD/Level Complete", "HUD/Level Failed"}) {
+        loadScene(1);
+        frame();
+        find(panel)->setActive(true);
+        if (std::string(panel) == "HUD/Paused/Controls Page") find("HUD/Paused")->setActive(true);
+        frame();
+        expectClear(panel, true);
+    }
+}
+
+} // namespace
+} // namespace tf
