@@ -1,6 +1,15 @@
-# Writes version.txt: a hash of the built game and page, which names the service worker's cache.
+# Writes version.txt (a hash of the built game and page) and beside the big files their
+# compressed copies (NAME.gz), which the server sends to browsers that take them.
 file(GLOB files ${OUT}/*)
-list(FILTER files EXCLUDE REGEX ".*/version\\.txt$")
+list(FILTER files EXCLUDE REGEX ".*/(version\\.txt|.*\\.gz)$")
+foreach(f ${files})
+  if(f MATCHES "\\.(wasm|data|js)$")
+    execute_process(COMMAND gzip -9 -k -f -n ${f} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "cannot compress ${f}")
+    endif()
+  endif()
+endforeach()
 list(SORT files)
 set(all "")
 foreach(f ${files})

@@ -13,7 +13,13 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const webDir = path.resolve(process.argv[2] || path.join(root, 'build-web/web'));
 const shotDir = path.resolve(process.argv[3] || path.join(webDir, '..', 'test-shots'));
-const PHONE = {width: 844, height: 390, scale: 2}; // a phone held sideways, in CSS pixels
+// A phone held sideways, in CSS pixels; TRIFORM_WEB_SIZE=WxH[@SCALE] plays at another size.
+const PHONE = {width: 844, height: 390, scale: 2};
+{
+  const m = (process.env.TRIFORM_WEB_SIZE || '').match(/^(\d+)x(\d+)(?:@([\d.]+))?$/);
+  if (m) Object.assign(PHONE, {width: +m[1], height: +m[2], scale: m[3] ? +m[3] : 1});
+}
+const sizeName = `${PHONE.width * PHONE.scale}x${PHONE.height * PHONE.scale}`;
 const LIMIT_S = Number(process.env.TRIFORM_WEB_TEST_LIMIT || 240);
 
 function skip(why) {
@@ -187,6 +193,8 @@ console.log(`FIGURE web_time_to_menu ${toMenu.toFixed(1)} s`);
 const gl = consoleLines.find((l) => /window: .* GL /.test(l));
 if (gl) console.log(`the game's window: ${gl.replace(/^\w+: /, '')}`);
 if (!(await evaluate('crossOriginIsolated'))) fail('the page is not cross-origin isolated (COOP/COEP headers)');
+await sleep(500); // the menu's first frames settle
+console.log(`screenshot: ${await screenshot(`menu-${sizeName}.png`)}`);
 
 // 2. Play, level 1, by touch.
 await tapButton('Play', 20);
@@ -219,7 +227,7 @@ console.log(`the robot moved ${moved.toFixed(1)} m in 3 s of the joystick ` +
 if (!(moved > 1.0)) fail(`the robot did not move with the joystick (${moved.toFixed(2)} m)`);
 const frameMs = await evaluate(`Module.ccall('triform_frame_ms', 'number', [], [])`);
 console.log(`FIGURE web_frame_ms ${frameMs.toFixed(1)} ms`);
-console.log(`screenshot: ${await screenshot('level1-phone.png')}`);
+console.log(`screenshot: ${await screenshot(`level1-${sizeName}.png`)}`);
 
 // 4. Saved progress outlives a reload.
 const keys = await saved();
@@ -232,6 +240,17 @@ const again = await saved();
 for (const [k, v] of Object.entries(keys))
   if (again[k] !== v) fail(`"${k}" was ${v} before the reload and is ${again[k]} after it`);
 console.log(`${Object.keys(keys).length} saved keys survived the reload`);
+
+// 5. Installed, it starts offline: the service worker answers from what it kept.
+await waitFor('the service worker keeping the game', () => evaluate(`(async () => {
+  const cache = await caches.open('triform');
+  return !!navigator.serviceWorker.controller && !!(await cache.match('triform.wasm')) && !!(await cache.match('triform.data'));
+})()`), 30);
+server.kill('SIGKILL'); // nothing serves the page any more
+await new Promise((r) => (server.exitCode !== null || server.signalCode ? r() : server.once('exit', r)));
+await send('Page.reload', {ignoreCache: false});
+await waitFor('the menu with its server gone', async () => buttonOf(await look(), 'Play'), 120);
+console.log('the game started again with its server gone, from the service worker');
 
 if (process.env.TRIFORM_WEB_TEST_VERBOSE) console.log(`the page's console:\n  ${consoleLines.join('\n  ')}`);
 if (consoleErrors.length) fail(`the console shows errors:\n  ${consoleErrors.join('\n  ')}`);

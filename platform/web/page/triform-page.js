@@ -83,6 +83,17 @@
     });
   }
 
+  // Browsers start sound only after a touch, a click or a key: the game's audio output waits
+  // for the first one.
+  function resumeAudio() {
+    var al = window.AL;
+    var ctx = al && al.currentCtx && al.currentCtx.audioCtx;
+    if (ctx && ctx.state === 'suspended') ctx.resume().catch(function () {});
+  }
+  ['touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, {capture: true, passive: true});
+  });
+
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.warn('triform: no offline play: ' + e);
