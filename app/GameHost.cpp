@@ -51,16 +51,20 @@ fs::path defaultContentDir() {
     return {};
 }
 
-std::vector<fs::path> shippedNavDirectories() {
+std::vector<fs::path> shippedBuildDirectories(const std::string& name) {
     std::vector<fs::path> out;
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) return out;
     const fs::path dir = exe.parent_path();
     // The build folder (the executable's or, for the tests, its parent) and an install.
-    for (fs::path p : {dir / "nav", dir.parent_path() / "nav", dir.parent_path() / "share" / "triform" / "nav"})
+    for (fs::path p : {dir / name, dir.parent_path() / name, dir.parent_path() / "share" / "triform" / name})
         if (fs::is_directory(p, ec)) out.push_back(p);
     return out;
+}
+
+std::vector<fs::path> shippedNavDirectories() {
+    return shippedBuildDirectories("nav");
 }
 
 std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* store, std::string& error) {
@@ -130,7 +134,8 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     world.addSystem(std::move(anim));
 
     auto audio = std::make_unique<AudioSystem>(config.audioDevice);
-    if (fs::exists(content / "audio" / "clips.json")) audio->loadClips(content / "audio" / "clips.json");
+    if (fs::exists(content / "audio" / "clips.json"))
+        audio->loadClips(content / "audio" / "clips.json", shippedBuildDirectories("clips"));
     host->audio = audio.get();
     world.addSystem(std::move(audio));
     world.addSystem(std::make_unique<AnalyticsService>(config.dataDir));

@@ -50,8 +50,11 @@ std::vector<std::filesystem::path> contentSearchPath();
 /// The first folder of contentSearchPath holding a project.json; empty when none does.
 std::filesystem::path defaultContentDir();
 
-/// The folders of navigation meshes baked with the game that exist: `nav` beside the
-/// executable or one folder up (the build folder), and an install's share/triform/nav.
+/// The folders named `name` of what the build made for the game (navigation meshes "nav",
+/// clip banks "clips") that exist: beside the executable or one folder up (the build folder),
+/// and an install's share/triform/<name>.
+std::vector<std::filesystem::path> shippedBuildDirectories(const std::string& name);
+/// shippedBuildDirectories("nav").
 std::vector<std::filesystem::path> shippedNavDirectories();
 
 } // namespace tf

@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place: the executable, the content it plays, navigation
-# meshes baked at build time when there are any, a desktop entry and an icon. The game
+# meshes and clips made at build time when there are any, a desktop entry and an icon. The game
 # finds its content next to the executable or in <prefix>/share/triform, never through the
 # folder it was built from.
 include(GNUInstallDirs)
@@ -12,6 +12,7 @@ if(app_kind STREQUAL "SHARED_LIBRARY")
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/triform/content)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/nav/ DESTINATION ${CMAKE_INSTALL_DATADIR}/triform/nav OPTIONAL)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/clips/ DESTINATION ${CMAKE_INSTALL_DATADIR}/triform/clips OPTIONAL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/triform.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/triform.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -29,6 +29,9 @@ endif()
 if(NOT err MATCHES "content from ${WORK}/prefix/share/triform/content")
   message(FATAL_ERROR "the installed game did not play the installed content:\n${err}")
 endif()
+if(IS_DIRECTORY ${BUILD}/clips AND NOT err MATCHES "clips from ${WORK}/prefix/share/triform/clips/clips.bank")
+  message(FATAL_ERROR "the installed game did not load the clips made by the build:\n${err}")
+endif()
 
 # Asked for a window and sound on a machine with neither: our own fallback lines only.
 execute_process(COMMAND ${quiet} ${game} --frames 5 --data-dir ${WORK}/data

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioBackendFactory.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipBank.h"
 #include "platform/audio/ClipFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -17,16 +18,46 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : engine_(std::m
 
 AudioSystem::~AudioSystem() = default;
 
-int AudioSystem::loadClips(const std::filesystem::path& path) {
-    ClipFileResult file = loadClipFile(path); // logs each bad clip
+int AudioSystem::addClips(std::vector<AudioClip>& clips) {
     int added = 0;
-    for (AudioClip& clip : file.clips) {
+    for (AudioClip& clip : clips) {
         const int before = engine_.clipCount();
         engine_.addClip(std::move(clip)); // a repeated name warns and keeps the first
         if (engine_.clipCount() > before) ++added;
     }
+    return added;
+}
+
+int AudioSystem::loadClips(const std::filesystem::path& path) {
+    ClipFileResult file = loadClipFile(path); // logs each bad clip
+    const int added = addClips(file.clips);
     log::info("audio: ", added, " clips from ", path.string(), " on the ", engine_.backendName(), " backend");
     return added;
+}
+
+int AudioSystem::loadClips(const std::filesystem::path& path, const std::vector<std::filesystem::path>& bankFolders) {
+    const std::optional<uint64_t> key = clipSourceKey(path);
+    std::error_code ec;
+    for (const std::filesystem::path& folder : bankFolders) {
+        if (!key) break; // the file itself is unreadable: its synthesis says so
+        const std::filesystem::path bank = folder / (path.stem().string() + ".bank");
+        if (!std::filesystem::is_regular_file(bank, ec)) continue;
+        ClipBankRead read = readClipBank(bank, *key);
+        if (!read.error.empty()) {
+            log::warning("audio: ", read.error, "; passed over");
+            continue;
+        }
+        if (read.stale) {
+            log::info("audio: ", bank.string(), " was made from another version of ", path.string(),
+                      "; passed over");
+            continue;
+        }
+        const int added = addClips(read.clips);
+        log::info("audio: ", added, " clips from ", bank.string(), " (made from ", path.string(), ") on the ",
+                  engine_.backendName(), " backend");
+        return added;
+    }
+    return loadClips(path);
 }
 
 AudioVoiceId AudioSystem::createVoice(ComponentId owner) {

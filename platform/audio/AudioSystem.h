@@ -33,6 +33,10 @@ class AudioSystem : public WorldSystem {
     /// Synthesises a clip file into the engine. Bad clips (and an unreadable file) are
     /// logged and skipped; returns the number of clips added.
     int loadClips(const std::filesystem::path& path);
+    /// The same, but takes the clips from a bank made from this very file (<stem>.bank, see
+    /// ClipBank.h) in the first of `bankFolders` that holds one; a stale or damaged bank is
+    /// passed over (with a log line) and the file synthesised after all.
+    int loadClips(const std::filesystem::path& path, const std::vector<std::filesystem::path>& bankFolders);
 
     /// The global listener volume, clamped to [0, 1] (the game sets 0 behind its pause and
     /// result panels).
@@ -52,6 +56,8 @@ class AudioSystem : public WorldSystem {
     void releaseListener(AudioListenerId listener);
 
   private:
+    int addClips(std::vector<AudioClip>& clips);
+
     struct OwnedVoice {
         ComponentId owner;
         AudioVoiceId voice;

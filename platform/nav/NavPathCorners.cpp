@@ -10,8 +10,12 @@ namespace {
 constexpr size_t kUsualCorners = 32;
 } // namespace
 
-void pathCorners(World& world, const vec3& from, const vec3& to, std::vector<vec3>& out) {
+void reservePathCorners(std::vector<vec3>& out) {
     if (out.capacity() < kUsualCorners) out.reserve(kUsualCorners);
+}
+
+void pathCorners(World& world, const vec3& from, const vec3& to, std::vector<vec3>& out) {
+    reservePathCorners(out);
     if (auto* nav = world.system<NavigationSystem>(); nav && nav->mesh().valid()) {
         const NavPathStatus status = nav->mesh().findPath(from, to, out);
         if (status != NavPathStatus::Invalid && out.size() >= 2) {

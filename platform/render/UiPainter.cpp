@@ -157,6 +157,11 @@ void UiPainter::image(const UiDrawItem& item, bool widget, const TextureLookup& 
         list()->AddCircle(v2(centre), radius - 5, col({1, 1, 1, 1}, 0.45f * c.a), 0, 1.5f);
     } else if (item.sprite == "circle") {
         list()->AddCircleFilled(v2(centre), radius, col(c));
+    } else if (item.sprite == "ring") {
+        // An outline that rings what lies under it (a control a hint points at), leaving it readable.
+        float round = std::min(16.0f, radius);
+        list()->AddRect(lo, hi, col({0, 0, 0, 1}, 0.35f * c.a), round, 0, 7);
+        list()->AddRect(lo, hi, col(c), round, 0, 4);
     } else {
         if (!item.sprite.empty() && item.sprite != "rounded" && unknownSprites_.insert(item.sprite).second)
             log::debug("ui: no sprite named '", item.sprite, "'; drawing a plain rectangle");

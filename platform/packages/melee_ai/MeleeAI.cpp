@@ -80,6 +80,7 @@ vec3 MeleeAI::aimPoint(const Entity& t) const {
 }
 
 void MeleeAI::start() {
+    reservePathCorners(corners_);
     home_ = transform().position();
     const float now = float(world().time().time());
     // Spread the looks of a crowd over the interval rather than all in one frame.
