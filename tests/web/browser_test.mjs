@@ -181,7 +181,28 @@ async function screenshot(name) {
   fs.writeFileSync(file, Buffer.from(data, 'base64'));
   return file;
 }
+/// Reloads the page and waits for the new one's menu (the old page answers until it goes).
+async function reloadToMenu(what) {
+  await evaluate('window.triformOldPage = true');
+  await send('Page.reload', {ignoreCache: false});
+  return waitFor(what, async () => !(await evaluate('!!window.triformOldPage')) && buttonOf(await look(), 'Play'), 120);
+}
 const player = (view) => view && view.things.find((t) => t.tag === 'Player');
+
+// TRIFORM_WEB_AUTOPLAY=1-3: instead of the test, the bot plays those levels in the page and
+// its console (progress and summary) is shown.
+if (process.env.TRIFORM_WEB_AUTOPLAY) {
+  await send('Page.navigate', {url: `${address}?device-memory-mb=1024&autoplay=${process.env.TRIFORM_WEB_AUTOPLAY}`});
+  let shown = 0;
+  await waitFor('the bot\'s summary', async () => {
+    for (; shown < consoleLines.length; ++shown) console.log(consoleLines[shown]);
+    return consoleLines.some((l) => /autoplay: \d+ of \d+ levels won/.test(l));
+  }, LIMIT_S);
+  for (; shown < consoleLines.length; ++shown) console.log(consoleLines[shown]);
+  if (consoleErrors.length) fail(`the console shows errors:\n  ${consoleErrors.join('\n  ')}`);
+  cleanup();
+  process.exit(0);
+}
 
 // 1. The menu.
 const started = Date.now();
@@ -234,12 +255,30 @@ const keys = await saved();
 if (!('currentLevel' in keys)) fail(`choosing level 1 saved no "currentLevel" (saved: ${JSON.stringify(keys)})`);
 await waitFor('the saved progress reaching the browser\'s storage', () => evaluate('Module.savedAt > 0'), 10);
 await sleep(300);
-await send('Page.reload', {ignoreCache: false});
-await waitFor('the menu after the reload', async () => buttonOf(await look(), 'Play'), 120);
+await reloadToMenu('the menu after the reload');
 const again = await saved();
 for (const [k, v] of Object.entries(keys))
   if (again[k] !== v) fail(`"${k}" was ${v} before the reload and is ${again[k]} after it`);
 console.log(`${Object.keys(keys).length} saved keys survived the reload`);
+
+// A damaged store is moved aside, kept, and a fresh one started (as on the desktop).
+const dataDir = '/home/web_user/.local/share/triform';
+await evaluate(`(() => {
+  Module.savedAt = 0;
+  // A whole file of other bytes, with no write-ahead log to recover the pages from.
+  Module.FS.writeFile('${dataDir}/settings.db', 'these bytes are no database, but a player would want them kept. '.repeat(128));
+  for (const side of ['-wal', '-shm', '-journal'])
+    if (Module.FS.analyzePath('${dataDir}/settings.db' + side).exists) Module.FS.unlink('${dataDir}/settings.db' + side);
+  Module.triformPersist();
+})()`);
+await waitFor('the damaged store reaching the browser\'s storage', () => evaluate('Module.savedAt > 0'), 10);
+await reloadToMenu('the menu after the damaged store');
+const aside = await evaluate(`Module.FS.readdir('${dataDir}').filter((n) => n.startsWith('settings.db.corrupt-'))`);
+if (!aside.length) fail(`the damaged store was not kept aside: ${JSON.stringify(await evaluate(`Module.FS.readdir('${dataDir}')`))}`);
+const keptBytes = await evaluate(`Module.FS.readFile('${dataDir}/${aside[0]}', {encoding: 'utf8'})`);
+if (!keptBytes.startsWith('these bytes are no database')) fail(`the store kept aside holds other bytes: ${keptBytes.slice(0, 40)}`);
+consoleErrors = consoleErrors.filter((e) => !/settings store: .*cannot be used/.test(e));
+console.log(`the damaged store was kept aside as ${aside[0]}`);
 
 // 5. Installed, it starts offline: the service worker answers from what it kept.
 await waitFor('the service worker keeping the game', () => evaluate(`(async () => {
@@ -248,8 +287,7 @@ await waitFor('the service worker keeping the game', () => evaluate(`(async () =
 })()`), 30);
 server.kill('SIGKILL'); // nothing serves the page any more
 await new Promise((r) => (server.exitCode !== null || server.signalCode ? r() : server.once('exit', r)));
-await send('Page.reload', {ignoreCache: false});
-await waitFor('the menu with its server gone', async () => buttonOf(await look(), 'Play'), 120);
+await reloadToMenu('the menu with its server gone');
 console.log('the game started again with its server gone, from the service worker');
 
 if (process.env.TRIFORM_WEB_TEST_VERBOSE) console.log(`the page's console:\n  ${consoleLines.join('\n  ')}`);
