@@ -44,7 +44,7 @@ TEST_F(VehiclesTest, ATankWithHealthThreeDiesOnTheThirdShellAndIsRemovedTenSecon
     EXPECT_EQ(tank->Health, 1);
     EXPECT_FALSE(tank->_isDead);
     drop(vec3(1, 4, 0));
-    for (int i = 0; i < 100 && !tank->_isDead; ++i) frame();
+    runUntil([&] { return tank->_isDead; }, 2);
     ASSERT_TRUE(tank->_isDead);
     const double died = now();
     EXPECT_EQ(world().findAllWithTag("Smoke").size(), 1u);

@@ -140,7 +140,7 @@ TEST_F(MenuTest, FreeCashPlaysTheRewardedVideoOnlyWhenItIsReady) {
     frames(10);
     host->world.findComponent<MenuManager>()->onGetReward();
     ASSERT_TRUE(fullScreenAd());
-    for (int i = 0; i < 200 && fullScreenAd(); ++i) frame();
+    runUntil([&] { return !fullScreenAd(); }, 200 * kStep);
     frame();
     EXPECT_EQ(get<Text>("Canvas/Cash")->text, "110");
 }

@@ -75,7 +75,7 @@ TEST_F(LaunchersTest, TwoPressesInOneLockLaunchOneMissileThatKillsTheTargetOnce)
     EXPECT_GT(launcher()->fireTime, 9.0f);
     EXPECT_FALSE(launcher()->targetLocked) << "cooling down";
     auto* missile = world().findAllWithTag("Homing")[0]->getComponent<MyMissile>();
-    for (int i = 0; i < 60 && !missile->hasHit(); ++i) frame(); // 30 m at 40 m/s
+    runUntil([&] { return missile->hasHit(); }, 1.2); // 30 m at 40 m/s
     ASSERT_TRUE(missile->hasHit());
     frame();
     frame();

@@ -60,7 +60,7 @@ TEST_F(OutcomeTest, DoubleCashPaysTheRewardOnceBehindTheFrozenPanel) {
     play(outcomeScene(fourLevels()), 3, "reward,latency=0.1,video=1");
     win();
     // The level-complete video of the video network, watched to the end, pays 100 of its own.
-    for (int i = 0; i < 600 && !nets->overlay().screens.empty(); ++i) frame();
+    runUntil([&] { return nets->overlay().screens.empty(); }, 10);
     ASSERT_TRUE(nets->overlay().screens.empty());
     ASSERT_EQ(store->getInt("Cash"), 1800);
     store->setInt("Cash", 1700);
@@ -68,7 +68,7 @@ TEST_F(OutcomeTest, DoubleCashPaysTheRewardOnceBehindTheFrozenPanel) {
     gm->onDoubleCash();
     ASSERT_EQ(nets->overlay().screens.size(), 1u);
     EXPECT_EQ(nets->overlay().screens[0].kind, FullScreenKind::RewardedVideo);
-    for (int i = 0; i < 600 && !nets->overlay().screens.empty(); ++i) frame();
+    runUntil([&] { return nets->overlay().screens.empty(); }, 10);
     ASSERT_TRUE(nets->waitForEvents());
     frames(3);
     EXPECT_EQ(store->getInt("Cash"), 2200);

@@ -6,8 +6,9 @@
 //   load(snippet)          a scene written in a few lines of JSON, on a fresh host
 //   loadLevel(2)           or the shipped gameplay scene playing a level
 //   runFor(3.4f)           3.4 s of frames at the fixed `step` (Timeline.h)
-//   press(Key::Space)      or key(..., down), or script("time 1.5 key a down ...")
-//   find("Hero"), comp<T>("Hero"), log.count("..."), store->getInt("Cash")
+//   runUntil(done, 5)      frames until done() holds, for at most 5 s
+//   press(Key::Space)      or key(Key::Space, true) ... key(Key::Space, false)
+//   find("Hero"), need(..), comp<T>(..), part<T>(..), log.count("..."), store->getInt("Cash")
 //
 // The host is built on the shipped content (its project settings, templates, clips and
 // animator controllers) unless the test writes a content folder of its own (makeHostOn).
@@ -15,7 +16,6 @@
 #include "platform/core/ContentFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/input/InputScript.h"
 #include "platform/store/Store.h"
 #include "support/TempDir.h"
 #include "support/Timeline.h"
@@ -105,7 +105,7 @@ class SceneHarness : public ::testing::Test, public Timeline {
         loadScene(1);
     }
 
-    // --- input (time: Timeline.h) ----------------------------------------------------------
+    // --- keys (time: Timeline.h) -----------------------------------------------------------
 
     /// The key goes down (or up) in the next frame.
     void key(Key k, bool down) { host->input.keyEvent(k, down); }
@@ -114,12 +114,6 @@ class SceneHarness : public ::testing::Test, public Timeline {
         key(k, true);
         frames(1);
         key(k, false);
-    }
-    /// Plays an input script (InputScript.h) from the next frame on.
-    void script(const std::string& text) {
-        InputScriptResult parsed = parseInputScript(text, "test script");
-        ASSERT_TRUE(parsed.ok()) << parsed.error;
-        host->input.setScript(std::move(parsed.script));
     }
 
     // --- the world ------------------------------------------------------------------------

@@ -27,7 +27,7 @@ TEST_P(Freezes, FrozenAxesHoldWhileTheOthersMove) {
     const quat start = b->transform().rotation();
     rb(b).addForce(vec3(3, 3, 3), ForceMode::VelocityChange);
     rb(b).addTorque(vec3(2, 2, 2), ForceMode::VelocityChange);
-    steps(20); // still in the air
+    frames(20); // still in the air
 
     const vec3 p = b->transform().position(), w = rb(b).angularVelocity();
     for (int i = 0; i < 3; ++i) {
@@ -71,7 +71,7 @@ TEST_F(PhysicsComponentBodies, KinematicBodiesFollowTheirEntityPushAndDropAtRest
     for (int i = 1; i <= 60; ++i) {
         placed = vec3(0.05f * float(i), 0.5f, 0);
         pusher->transform().setPosition(placed);
-        steps(1);
+        frames(1);
     }
     EXPECT_EQ(pusher->transform().position(), placed) << "a kinematic body's entity is never pulled";
     EXPECT_GT(crate->transform().position().x, 3.4f) << "the crate was pushed along";
@@ -79,7 +79,7 @@ TEST_F(PhysicsComponentBodies, KinematicBodiesFollowTheirEntityPushAndDropAtRest
     pusher->transform().setPosition(vec3(-5, 4, 0));
     rb(pusher).setKinematic(false);
     EXPECT_EQ(rb(pusher).velocity(), vec3(0.f)) << "released bodies start at rest";
-    steps(100);
+    frames(100);
     EXPECT_NEAR(pusher->transform().position().x, -5.f, 1e-3f);
     EXPECT_NEAR(pusher->transform().position().y, 0.5f, 0.02f);
 }
@@ -91,10 +91,10 @@ TEST_F(PhysicsComponentBodies, AFormPreparedWhileHiddenAppearsWhereItWasPlaced) 
     rb(car).setKinematic(true);
     car->transform().setPosition(vec3(10, 5, 0));
     car->setActive(true);
-    steps(20);
+    frames(20);
     EXPECT_EQ(car->transform().position(), vec3(10, 5, 0));
     rb(car).setKinematic(false);
-    steps(100);
+    frames(100);
     EXPECT_NEAR(car->transform().position().y, 0.5f, 0.02f);
     EXPECT_NEAR(car->transform().position().x, 10.f, 1e-3f);
 }
@@ -130,7 +130,7 @@ TEST_P(ForceModes, GiveTheExpectedVelocity) {
         else
             r->addForce(fc.input, fc.mode);
     }
-    if (fc.afterStep) steps(1);
+    if (fc.afterStep) frames(1);
     const vec3 got = fc.torque ? r->angularVelocity() : r->velocity();
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], fc.expected[i], 1e-4f) << "axis " << i;
@@ -167,7 +167,7 @@ TEST_F(PhysicsComponentBodies, AVelocitySetBeforeTheBodyExistsIsItsStartingVeloc
     EXPECT_FALSE(r->handle());
     e->setActive(true);
     EXPECT_EQ(r->velocity(), vec3(0, 0, 15));
-    steps(10);
+    frames(10);
     EXPECT_NEAR(e->transform().position().z, 3.f, 1e-3f);
 }
 
@@ -176,11 +176,11 @@ TEST_F(PhysicsComponentBodies, CapsuleReshapedWhileRunning) {
     Rigidbody* r = e->addComponent<Rigidbody>();
     r->setConstraints(BodyConstraints::FreezeRotation);
     auto* cap = e->addComponent<CapsuleCollider>();
-    steps(100);
+    frames(100);
     EXPECT_NEAR(e->transform().position().y, 1.f, 0.02f);
 
     cap->setHeight(3);
-    steps(100);
+    frames(100);
     EXPECT_NEAR(e->transform().position().y, 1.5f, 0.02f) << "the taller capsule stands taller";
 
     cap->setRadius(1);
@@ -193,13 +193,13 @@ TEST_F(PhysicsComponentBodies, CapsuleReshapedWhileRunning) {
     // Written by reflection (content bindings, tools): the next step takes it.
     ReadContext ctx;
     EXPECT_EQ(cap->type().findField("radius")->read(cap, Json(0.5), ctx), "");
-    steps(1);
+    frames(1);
     side = physics->raycast(vec3(-5, 1.5f, 0), vec3(1, 0, 0), 10);
     ASSERT_TRUE(side);
     EXPECT_NEAR(side->point.x, -0.5f, 0.01f);
 
     cap->setDirection(0); // lying along x
-    steps(100);
+    frames(100);
     EXPECT_NEAR(e->transform().position().y, 0.5f, 0.02f);
     LogCapture logs;
     cap->setDirection(3);
@@ -213,7 +213,7 @@ TEST_F(PhysicsComponentBodies, ChangesToAMovingBodysEntityBetweenStepsReachTheSi
     Entity* carrier = box("Carrier", vec3(-10, 5, 0));
     Entity* arm = entityAt("Arm", vec3(-8, 5, 0), carrier);
     arm->addComponent<BoxCollider>();
-    steps(3); // falling: each step puts the entities where their bodies went
+    frames(3); // falling: each step puts the entities where their bodies went
 
     scaled->transform().setLocalScale(vec3(3, 1, 3));
     physics->syncTransforms();
@@ -223,7 +223,7 @@ TEST_F(PhysicsComponentBodies, ChangesToAMovingBodysEntityBetweenStepsReachTheSi
     EXPECT_NEAR(side->point.x, -1.5f, 0.01f) << "the box grew with its entity";
 
     ghost->setLayer(10); // Ghost never touches Ground
-    steps(100);
+    frames(100);
     EXPECT_LT(ghost->transform().position().y, -1.f);
 
     // The arm's collider went where the carrier went, as part of its body.
@@ -237,11 +237,11 @@ TEST_F(PhysicsComponentBodies, ChangesToAMovingBodysEntityBetweenStepsReachTheSi
 
 TEST_F(PhysicsComponentBodies, ADeactivatedEntitysBodyLeavesAndComesBackWithItsVelocity) {
     Entity* b = ball("Ball", vec3(0, 8, 0));
-    steps(15);
+    frames(15);
     const vec3 at = b->transform().position(), v = rb(b).velocity();
     ASSERT_LT(v.y, -2.f);
     b->setActive(false);
-    steps(50);
+    frames(50);
     EXPECT_EQ(b->transform().position(), at) << "an inactive body does not move";
     auto hit = physics->raycast(vec3(0, 20, 0), vec3(0, -1, 0));
     ASSERT_TRUE(hit);
@@ -249,16 +249,16 @@ TEST_F(PhysicsComponentBodies, ADeactivatedEntitysBodyLeavesAndComesBackWithItsV
 
     b->setActive(true);
     EXPECT_NEAR(rb(b).velocity().y, v.y, 1e-4f) << "it resumes its fall";
-    steps(150);
+    frames(150);
     EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f);
     EXPECT_EQ(log(b).contacts.size(), 1u);
 
     // The ground leaving lets it fall through; coming back, nothing more is reported.
     ground->setActive(false);
-    steps(60);
+    frames(60);
     EXPECT_LT(b->transform().position().y, -3.f);
     ground->setActive(true);
-    steps(30);
+    frames(30);
     EXPECT_EQ(log(b).contacts.size(), 1u);
 }
 

@@ -13,7 +13,7 @@ using PhysicsComponentEvents = PhysicsScene;
 TEST_F(PhysicsComponentEvents, LandingIsReportedOnceToBothSidesWithEachSidesView) {
     ground->addComponent<ContactLog>();
     Entity* b = ball("Ball", vec3(0, 2, 0));
-    steps(150);
+    frames(150);
 
     ASSERT_EQ(log(b).contacts.size(), 1u);
     ASSERT_EQ(log(ground).contacts.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(PhysicsComponentEvents, ChildCollidersBelongToTheNearestBodyAbove) {
     foot->addComponent<ContactLog>();
     auto* footBox = foot->addComponent<BoxCollider>();
     EXPECT_EQ(footBox->attachedRigidbody(), r);
-    steps(150);
+    frames(150);
 
     // The body stands on its foot: origin 1 m above the foot's centre, 0.5 m above the ground.
     EXPECT_NEAR(body->transform().position().y, 1.5f, 0.03f);
@@ -72,10 +72,10 @@ TEST_F(PhysicsComponentEvents, ChildCollidersBelongToTheNearestBodyAbove) {
 
     // Without the body the foot is static where it stands; a falling ball lands on it.
     world.destroy(r);
-    steps(1);
+    frames(1);
     EXPECT_EQ(footBox->attachedRigidbody(), nullptr);
     Entity* b = ball("Ball", vec3(0, 3, 0));
-    steps(150);
+    frames(150);
     EXPECT_NEAR(b->transform().position().y, 1.5f, 0.03f);
     EXPECT_EQ(log(foot).contacts.size(), 2u);
 
@@ -85,9 +85,9 @@ TEST_F(PhysicsComponentEvents, ChildCollidersBelongToTheNearestBodyAbove) {
     cartBody->setConstraints(BodyConstraints::FreezeRotation);
     foot->transform().setParent(cart);
     foot->transform().setLocalPosition(vec3(0, -1, 0));
-    steps(1);
+    frames(1);
     EXPECT_EQ(footBox->attachedRigidbody(), cartBody);
-    steps(150);
+    frames(150);
     EXPECT_NEAR(foot->transform().position().y, 0.5f, 0.03f);
     EXPECT_NEAR(cart->transform().position().y, 1.5f, 0.03f) << "the cart fell and stands on its new foot";
 }
@@ -99,7 +99,7 @@ TEST_F(PhysicsComponentEvents, TriggerEntryIsReportedOnceAndStopsNothing) {
     zone->setTrigger(true);
     volume->addComponent<ContactLog>();
     Entity* b = ball("Ball", vec3(0, 6, 0));
-    steps(200);
+    frames(200);
 
     ASSERT_EQ(log(volume).triggers.size(), 1u);
     EXPECT_EQ(log(volume).triggers[0].otherBody, rb(b).id());
@@ -128,7 +128,7 @@ TEST_P(EventsAfterInterference, ReachNoComponentThatIsGoneOrOff) {
     log(ground).onNextContact = [&](const Collision&) {
         if (Entity* e = world.get(ballId)) GetParam().act(world, *e);
     };
-    steps(60);
+    frames(60);
     EXPECT_EQ(*groundJournal, std::vector<std::string>{"Ground contact"});
     EXPECT_TRUE(ballJournal->empty())
         << "the ball's log heard: " << (ballJournal->empty() ? "" : ballJournal->front());
@@ -151,7 +151,7 @@ TEST_F(PhysicsComponentEvents, DestroyedCollidersLeaveTheSimulation) {
     auto shelfJournal = log(shelf).journal;
     Entity* b = ball("Ball", vec3(0, 4, 0));
     world.destroy(shelf);
-    steps(150);
+    frames(150);
     EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f) << "the ball fell through where the shelf was";
     EXPECT_TRUE(shelfJournal->empty());
     EXPECT_EQ(log(b).contacts.size(), 1u);

@@ -15,7 +15,7 @@ using PhysicsComponentQueries = PhysicsScene;
 TEST_F(PhysicsComponentQueries, TheProjectsLayerMatrixBlocksContacts) {
     Entity* ghost = ball("Ghost", vec3(0, 2, 0), 10);
     Entity* solid = ball("Solid", vec3(3, 2, 0));
-    steps(100);
+    frames(100);
     EXPECT_LT(ghost->transform().position().y, -2.f) << "Ghost never touches Ground";
     EXPECT_TRUE(log(ghost).contacts.empty());
     EXPECT_NEAR(solid->transform().position().y, 0.5f, 0.02f);
@@ -82,7 +82,7 @@ TEST_F(PhysicsComponentQueries, MovesMadeByCodeReachQueriesWithTheNextSync) {
         auto hit = physics->raycast(vec3(x, 20, 0), vec3(0, -1, 0));
         return hit ? hit->entity : EntityId{};
     };
-    steps(1);
+    frames(1);
 
     post->transform().setPosition(vec3(20, 1, 0));
     b->transform().setPosition(vec3(-20, 1, 0));
@@ -119,7 +119,7 @@ TEST_F(PhysicsComponentQueries, ShapesFollowTheEntitysScaleAndRenderer) {
     deck->addComponent<MeshRenderer>()->mesh = PrimitiveShape::Plane;
     deck->addComponent<MeshCollider>();
     Entity* b = ball("Ball", vec3(53, 3, 2));
-    steps(100);
+    frames(100);
     EXPECT_NEAR(b->transform().position().y, 1.5f, 0.02f);
     ASSERT_EQ(log(b).contacts.size(), 1u);
     EXPECT_EQ(log(b).contacts[0].otherEntity, deck->id());
@@ -157,7 +157,7 @@ TEST_F(PhysicsComponentQueries, BadMeshesAreLeftOutWithOneError) {
         e->setActive(true);
         EXPECT_FALSE(mesh->handle()) << c.name;
         EXPECT_EQ(logs.count(c.message), 1) << c.name;
-        steps(1);
+        frames(1);
         EXPECT_EQ(logs.count(c.message), 1) << c.name << ": not retried every step";
     }
 }

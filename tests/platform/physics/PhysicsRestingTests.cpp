@@ -21,7 +21,7 @@ TEST_F(PhysicsResting, RollingFrictionBringsARollingBallToRest) {
         rb(b).setRollingFriction(c.rollingFriction);
         rb(b).setVelocity(vec3(3, 0, 0));
         rb(b).setAngularVelocity(vec3(0, 0, -6)); // rolling, not sliding
-        steps(300);
+        frames(300);
         if (c.stops) {
             EXPECT_LT(b->transform().position().x, 15.f);
             EXPECT_TRUE(rb(b).isSleeping()) << "speed " << glm::length(rb(b).velocity());
@@ -48,7 +48,7 @@ TEST_F(PhysicsResting, ABodySleepsOnlyBelowItsSleepSpeeds) {
         rb(b).setSleepThresholds(c.speed, c.angularSpeed);
         rb(b).setVelocity(vec3(0.3f, 0, 0));
         rb(b).setAngularVelocity(vec3(0, 0.3f, 0));
-        steps(150);
+        frames(150);
         EXPECT_EQ(rb(b).isSleeping(), c.sleeps);
         world.destroy(b);
     }
@@ -73,7 +73,7 @@ TEST_F(KillHeight, WhatFallsBelowItIsParkedUntilCodePlacesIt) {
     Entity* b = ball("Faller", vec3(200, 5, 0)); // beyond the ground's edge
     Entity* lift = box("Lift", vec3(-200, 5, 0));
     rb(lift).setKinematic(true);
-    steps(150); // 3 s: a free fall of 44 m
+    frames(150); // 3 s: a free fall of 44 m
     EXPECT_TRUE(rb(b).isParked());
     const vec3 at = b->transform().position();
     EXPECT_LT(at.y, -20.f);
@@ -84,21 +84,21 @@ TEST_F(KillHeight, WhatFallsBelowItIsParkedUntilCodePlacesIt) {
     EXPECT_FALSE(hit) << "a parked body is out of the simulation";
 
     lift->transform().setPosition(vec3(-200, -50, 0));
-    steps(10);
+    frames(10);
     EXPECT_FALSE(rb(lift).isParked()) << "kinematic bodies go where they are put";
     EXPECT_EQ(lift->transform().position().y, -50.f);
 
-    steps(50);
+    frames(50);
     EXPECT_EQ(b->transform().position(), at);
     b->transform().setPosition(vec3(0, 5, 0)); // back over the ground
-    steps(100);
+    frames(100);
     EXPECT_FALSE(rb(b).isParked());
     EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f) << "it fell again and landed";
 }
 
 TEST_F(PhysicsResting, WithoutAKillHeightNothingIsParked) {
     Entity* b = ball("Faller", vec3(200, 5, 0));
-    steps(250); // 5 s: 122 m down
+    frames(250); // 5 s: 122 m down
     EXPECT_FALSE(rb(b).isParked());
     EXPECT_LT(b->transform().position().y, -100.f);
 }

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,10 @@ inline ProjectSettings testProject() {
     return load.settings ? *load.settings : ProjectSettings{};
 }
 
-class PhysicsScene : public ::testing::Test {
+class PhysicsScene : public ::testing::Test, public testsupport::WorldTimeline {
   protected:
     PhysicsScene() {
+        step = kDt; // one fixed step a frame
         world.addSystem(std::make_unique<PhysicsSystem>(world, testProject()));
         physics = world.system<PhysicsSystem>();
         ground = world.createEntity("Ground");
@@ -61,12 +63,6 @@ class PhysicsScene : public ::testing::Test {
         ground->transform().setPosition(vec3(0, -0.5f, 0));
         groundCollider = ground->addComponent<BoxCollider>();
         groundCollider->setSize(vec3(100, 1, 100));
-    }
-
-    /// Frames of one fixed step each.
-    void steps(int n) {
-        for (int i = 0; i < n; ++i)
-            world.frame(kDt);
     }
 
     Entity* entityAt(const std::string& name, const vec3& at, Entity* parent = nullptr) {
@@ -97,7 +93,6 @@ class PhysicsScene : public ::testing::Test {
     static Rigidbody& rb(Entity* e) { return *e->getComponent<Rigidbody>(); }
     static ContactLog& log(Entity* e) { return *e->getComponent<ContactLog>(); }
 
-    World world;
     PhysicsSystem* physics = nullptr;
     Entity* ground = nullptr;
     BoxCollider* groundCollider = nullptr;

@@ -22,12 +22,12 @@ TEST_P(PhysicsSweptMove, ReportsTheWallOnlyForMovesOfContinuousBodies) {
     rb(shot).setUseGravity(false);
     rb(shot).setConstraints(BodyConstraints::FreezeAll);
     rb(shot).setCollisionDetection(c.mode);
-    steps(1);
+    frames(1);
     if (c.jump)
         rb(shot).setPosition(vec3(0, 5, 20));
     else
         shot->transform().setPosition(vec3(0, 5, 20));
-    steps(2);
+    frames(2);
     const auto& contacts = log(shot).contacts;
     ASSERT_EQ(contacts.size(), c.reported ? 1u : 0u);
     if (!c.reported) {
@@ -56,11 +56,11 @@ TEST_F(PhysicsScene, ASweptBodyGoesThroughWhatItAlreadyTouchesToTheNextThing) {
     rb(shot).setUseGravity(false);
     rb(shot).setConstraints(BodyConstraints::FreezeAll);
     rb(shot).setCollisionDetection(CollisionDetection::Continuous);
-    steps(1);
+    frames(1);
     // 3, 6, 9, stopped at the first wall, through it to 12.4, stopped at the second.
     for (int i = 0; i < 6; ++i) {
         shot->transform().translate(vec3(0, 0, 3));
-        steps(1);
+        frames(1);
     }
     ASSERT_EQ(log(shot).contacts.size(), 2u);
     EXPECT_NEAR(shot->transform().position().z, 13.9f - 0.5f, 0.05f);
