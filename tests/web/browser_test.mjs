@@ -280,6 +280,20 @@ if (!keptBytes.startsWith('these bytes are no database')) fail(`the store kept a
 consoleErrors = consoleErrors.filter((e) => !/settings store: .*cannot be used/.test(e));
 console.log(`the damaged store was kept aside as ${aside[0]}`);
 
+// Held upright, the page asks for the phone to be turned.
+await send('Emulation.setDeviceMetricsOverride', {
+  width: PHONE.height, height: PHONE.width, deviceScaleFactor: PHONE.scale, mobile: true,
+  screenOrientation: {type: 'portraitPrimary', angle: 0},
+});
+await waitFor('the "turn your phone" notice upright', () => evaluate(
+  `getComputedStyle(document.getElementById('turn')).display === 'flex'`), 10);
+await send('Emulation.setDeviceMetricsOverride', {
+  width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale, mobile: true,
+  screenOrientation: {type: 'landscapePrimary', angle: 90},
+});
+if (await evaluate(`getComputedStyle(document.getElementById('turn')).display !== 'none'`))
+  fail('the "turn your phone" notice stays in landscape');
+
 // 5. Installed, it starts offline: the service worker answers from what it kept.
 await waitFor('the service worker keeping the game', () => evaluate(`(async () => {
   const cache = await caches.open('triform');
