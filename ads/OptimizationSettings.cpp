@@ -17,11 +17,9 @@ void OptimizationSettings::start() {
     const Store* store = world().store();
     const int pinned = store && store->hasKey(kGraphicsQualityKey) ? store->getInt(kGraphicsQualityKey) : kGraphicsQualityAuto;
     if (pinned != kGraphicsQualityAuto && world().app().setQualityLevel(pinned, true)) return;
-    if (memory < 1536) {
-        world().app().setQualityLevel(5, true);
-        return;
-    }
-    world().app().setQualityLevel(0, true);
+    const int level = levelForMemory(memory);
+    world().app().setQualityLevel(level, true);
+    if (level != 0) return;
     if (Camera* c = camera.get())
         c->farClipPlane = 100;
     else

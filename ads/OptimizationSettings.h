@@ -13,6 +13,9 @@ class OptimizationSettings : public Component {
     int memory = 0;     // megabytes, read at start
     Ref<Camera> camera; // authored
 
+    /// The level the device's memory picks: 5 below 1536 MB, else 0.
+    static int levelForMemory(int memoryMb) { return memoryMb < 1536 ? 5 : 0; }
+
     void start() override;
 };
 

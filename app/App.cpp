@@ -4,7 +4,9 @@
 #include "app/GameHost.h"
 #include "app/StateHash.h"
 #include "bot/Autoplay.h"
+#include "bot/PacedSeat.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/StoreCommand.h"
 #include "platform/core/Log.h"
 #include "platform/core/Presentation.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace tf {
 namespace fs = std::filesystem;
@@ -45,13 +48,26 @@ AutoplayPlan autoplayPlan(const Options& o) {
     AutoplayPlan plan;
     plan.firstLevel = o.autoplayFirst;
     plan.lastLevel = o.autoplayLast;
+    plan.skill = o.botSkill == "perfect" ? BotSkill::perfect() : BotSkill::person();
+    plan.seed = o.seed;
     return plan;
 }
 
+/// The bot's seat in the game, through a person's hands unless its skill is perfect.
+struct BotSeatFor {
+    BotSeatWorld world;
+    std::optional<PacedSeat> paced;
+    BotSeatFor(GameHost& host, const AutoplayPlan& plan) : world(host.world, host.input) {
+        if (plan.skill.movesPerSecond > 0) paced.emplace(world, plan.skill.movesPerSecond);
+    }
+    BotSeat& seat() { return paced ? static_cast<BotSeat&>(*paced) : world; }
+};
+
 /// Lets the bot play the asked levels headless; returns the frames run.
 int64_t runAutoplay(GameHost& host, const Options& o, bool& botFailed) {
-    BotSeatWorld seat(host.world, host.input);
-    Autoplay bot(seat, autoplayPlan(o), std::cout);
+    AutoplayPlan plan = autoplayPlan(o);
+    BotSeatFor seat(host, plan);
+    Autoplay bot(seat.seat(), plan, std::cout);
     // Without a frame limit, an hour of game time at most: a stuck bot must still end.
     int64_t limit = o.frames >= 0 ? o.frames : static_cast<int64_t>(3600 / o.frameDt);
     int64_t ran = 0;
@@ -84,7 +100,18 @@ int runApp(int argc, char** argv) {
     DataDirResult dir = resolveDataDir(o.dataDir ? std::optional<fs::path>(*o.dataDir) : std::nullopt);
     if (!dir.ok()) return fail(1, dir.error);
     log::setFile(dir.path / "triform.log", runHeader(o, dir.path));
-    std::unique_ptr<Store> store = Store::open(dir.path / "settings.db");
+    // A recording with its header replays alone: its options, and a store of its own holding
+    // the saved values it started from (the player's saves are not touched).
+    std::optional<InputScript> script;
+    if (!o.inputScript.empty() && !o.storeCommand) {
+        InputScriptResult loaded = loadInputScript(o.inputScript);
+        if (!loaded.ok()) return fail(1, loaded.error);
+        if (loaded.script.replay.present)
+            if (std::string why = applyReplayHeader(loaded.script.replay, o); !why.empty()) return fail(2, why);
+        script = std::move(loaded.script);
+    }
+    std::unique_ptr<Store> store =
+        script && script->replay.present ? replayStore(script->replay) : Store::open(dir.path / "settings.db");
     store->setDurableKeys(durableKeys());
 
     if (o.storeCommand) {
@@ -104,16 +131,18 @@ int runApp(int argc, char** argv) {
     std::string error;
     std::unique_ptr<GameHost> host = GameHost::create(config, store.get(), error);
     if (!host) return fail(1, error);
-    if (!o.inputScript.empty()) {
-        InputScriptResult script = loadInputScript(o.inputScript);
-        if (!script.ok()) return fail(1, script.error);
-        host->input.setScript(std::move(script.script));
-    }
-    if (!o.recordInput.empty() && !host->input.startRecording(o.recordInput))
-        return fail(1, "cannot record input into " + o.recordInput);
-
     int first = sceneIndexOf(o.scene, *host->scenes);
     if (first < 0) return fail(1, "--scene: no scene named \"" + o.scene + "\"");
+    if (script) {
+        int recorded = replayScene(script->replay);
+        if (recorded >= 0 && first != recorded)
+            return fail(2, "--scene " + o.scene + " contradicts the recording's " + std::to_string(recorded));
+        host->input.setScript(std::move(*script));
+    }
+    if (!o.recordInput.empty() &&
+        !host->input.startRecording(o.recordInput,
+                                    replayHeaderLines(o, first, host->world.app().systemMemoryMb(), *store)))
+        return fail(1, "cannot record input into " + o.recordInput);
     // The scene manager has logged the reason (file, entity, component, field).
     if (!host->scenes->loadNow(first).empty()) return fail(1, "the first scene could not be loaded; exiting");
 
@@ -129,12 +158,13 @@ int runApp(int argc, char** argv) {
             p.screenshot = o.screenshot;
             p.dataDir = dir.path;
             // The bot plays in the window too, so a person can watch it.
-            std::unique_ptr<BotSeatWorld> seat;
+            std::unique_ptr<BotSeatFor> seat;
             std::unique_ptr<Autoplay> bot;
             bool summaryShown = false; // when the bot finishes, before the window closes
             if (o.autoplay) {
-                seat = std::make_unique<BotSeatWorld>(host->world, host->input);
-                bot = std::make_unique<Autoplay>(*seat, autoplayPlan(o), std::cout);
+                AutoplayPlan plan = autoplayPlan(o);
+                seat = std::make_unique<BotSeatFor>(*host, plan);
+                bot = std::make_unique<Autoplay>(seat->seat(), plan, std::cout);
                 p.afterFrame = [&] {
                     bot->step();
                     if (bot->finished() && !summaryShown) {
@@ -164,7 +194,7 @@ int runApp(int argc, char** argv) {
     }
     if (ran < 0 && o.autoplay) ran = runAutoplay(*host, o, botFailed);
     if (ran < 0) ran = host->run(o.frames >= 0 ? o.frames : kHeadlessFrames, o.frameDt);
-    host->input.stopRecording();
+    host->input.finishRecording(ran);
     std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
                 host->world.time().time(), host->scenes->active().name.c_str(),
                 host->world.app().quitRequested() ? "; quit requested" : "");

@@ -86,6 +86,11 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
     app.add_option("--autoplay-level", autoplayLevel, "With --autoplay: play this level only")
         ->check(CLI::Range(1, 999));
     app.add_option("--autoplay-levels", autoplayLevels, "With --autoplay: play the levels A-B (default 1-3)");
+    app.add_option("--bot-skill", o.botSkill,
+                   "With --autoplay: person (reacts, turns, aims and moves its hands as a person can) "
+                   "or perfect (the bot's own reflexes, for benchmarks)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"person", "perfect"}));
     app.add_flag("--state-hash", o.stateHash, "Print a hash of the state the run ends in (entities, saved keys)");
     app.add_option("--ads", o.ads,
                    "What the simulated ad networks do: fill, empty, reward, skip or fail, and key=value "
@@ -124,6 +129,9 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
         out.exitCode = 2;
         return out;
     }
+    for (const char* name : {"--seed", "--frame-dt", "--scene", "--ads", "--device-memory-mb", "--content-dir",
+                             "--frames", "--autoplay"})
+        if (app.count(name) > 0) o.given.emplace_back(name);
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0;

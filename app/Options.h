@@ -26,6 +26,7 @@ struct Options {
     int deviceMemoryMb = -1;
     bool autoplay = false;
     int autoplayFirst = 1, autoplayLast = 3; // the levels the bot plays
+    std::string botSkill = "person";         // person or perfect
     bool stateHash = false;                  // print the end state's hash
     std::string ads; // what the simulated ad networks do: fill, empty, reward, skip, fail, key=value
     std::string screenshot;
@@ -33,6 +34,7 @@ struct Options {
     int width = 1280, height = 720;
 
     std::vector<std::string> args; // the command line as given, for the log
+    std::vector<std::string> given; // the options given, by name ("--seed"), for replays
 
     // The store subcommand.
     bool storeCommand = false;

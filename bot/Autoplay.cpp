@@ -93,7 +93,7 @@ void Autoplay::startLevel() {
     current_.level = level_;
     lastTargets_ = -1;
     lastProgress_ = -1e9;
-    player_ = std::make_unique<LevelPlayer>(seat_);
+    player_ = std::make_unique<LevelPlayer>(seat_, plan_.skill, plan_.seed + uint64_t(level_));
     out_ << "autoplay: level " << level_ << " started\n";
 }
 
@@ -258,7 +258,7 @@ bool Autoplay::failed() const {
 
 void Autoplay::printSummary() const {
     int won = 0;
-    out_ << "autoplay summary:\n";
+    out_ << "autoplay summary: skill: " << plan_.skill.name << "\n";
     for (const LevelReport& r : reports_) {
         won += r.won;
         char line[200];

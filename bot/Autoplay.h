@@ -7,6 +7,8 @@
 #include "bot/BotSeat.h"
 #include "bot/LevelPlayer.h"
 
+#include <cstdint>
+
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -18,6 +20,8 @@ struct AutoplayPlan {
     int firstLevel = 1; // levels to play, by their number on the level selection
     int lastLevel = 1;
     double progressEvery = 5; // seconds of the player's clock between progress lines
+    BotSkill skill = BotSkill::person();
+    uint64_t seed = 1; // of the bot's own aim errors
 };
 
 struct LevelReport {

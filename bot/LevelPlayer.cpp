@@ -20,6 +20,7 @@ constexpr float kTakeOffTop = 15;      // m: what stands taller is in the way
 constexpr float kCarRoom = 2.5f;       // m of open ground round the robot where the car comes down
 constexpr float kCarTop = 1.0f;
 constexpr double kRoomPatience = 8;    // s to look for room before changing all the same
+constexpr float kFlyerHeight = 30;     // m: where flyers are looked for when only the map shows them
 constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
 
 vec2 flat(vec3 p) {
@@ -49,7 +50,21 @@ float quantized(float v) {
 
 } // namespace
 
-LevelPlayer::LevelPlayer(BotSeat& seat) : seat_(seat) {}
+LevelPlayer::LevelPlayer(BotSeat& seat, BotSkill skill, uint64_t seed)
+    : seat_(seat), skill_(skill), rng_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+
+float LevelPlayer::aimError() {
+    if (skill_.aimSpread <= 0) return 0;
+    // A hand's aim is off at first, up to the spread either way, and the eye corrects it
+    // within a second or so; every 2 s the hand slips anew.
+    if (now_ - aimDrawn_ >= 2.0) {
+        aimDrawn_ = now_;
+        rng_ ^= rng_ << 13, rng_ ^= rng_ >> 7, rng_ ^= rng_ << 17;
+        float u = float(rng_ >> 40) / float(1ull << 24); // 0..1
+        aimError_ = (u * 2 - 1) * skill_.aimSpread;
+    }
+    return aimError_ * std::max(0.2f, float(std::exp(-(now_ - aimDrawn_) / 0.8)));
+}
 
 void LevelPlayer::axis(const char* name, float value) {
     value = quantized(value);
@@ -100,8 +115,22 @@ std::string LevelPlayer::doing() const {
 void LevelPlayer::remember(const PlayerView& v, vec3 me) {
     for (const char* tag : {kRobotTag, kVehicleTag, kFlyerTag, "Key", "Box"}) {
         std::vector<Sighting> now;
-        for (const SeenThing& t : v.things)
-            if (t.tag == tag) now.push_back({tag, t.position, now_});
+        for (const SeenThing& t : v.things) {
+            if (t.tag != tag) continue;
+            vec3 at = t.position;
+            bool known = t.heightKnown;
+            // Only the minimap shows it: the height is the last one seen nearby, else a guess.
+            if (!known) {
+                std::optional<float> y = heightNear(tag, at);
+                known = y.has_value();
+                at.y = y ? *y : tag == std::string(kFlyerTag) ? kFlyerHeight : at.y;
+            }
+            // What was in sight already keeps the moment it came into sight.
+            double first = now_;
+            for (const Sighting& s : sightings_)
+                if (s.tag == tag && lengthOf(flat(s.at - at)) < 8) first = std::min(first, s.firstSeen);
+            now.push_back({tag, at, now_, known, first});
+        }
         if (!now.empty()) {
             std::erase_if(sightings_, [&](const Sighting& s) { return s.tag == tag; });
             sightings_.insert(sightings_.end(), now.begin(), now.end());
@@ -120,16 +149,22 @@ void LevelPlayer::remember(const PlayerView& v, vec3 me) {
     std::erase_if(passedOver_, [&](const Sighting& p) { return now_ > p.seen; });
 }
 
+std::optional<float> LevelPlayer::heightNear(const std::string& tag, vec3 at) const {
+    for (const Sighting& s : sightings_)
+        if (s.tag == tag && s.heightKnown && lengthOf(flat(s.at - at)) < 12) return s.at.y;
+    return std::nullopt;
+}
+
 bool LevelPlayer::nearest(const char* tag, vec3 me, Goal& out, Aim aim) const {
     float best = 1e30f;
     bool found = false;
     for (const Sighting& s : sightings_) {
-        if (s.tag != tag) continue;
+        if (s.tag != tag || now_ - s.firstSeen < skill_.reaction) continue;
         if (std::any_of(passedOver_.begin(), passedOver_.end(),
                         [&](const Sighting& p) { return p.tag == tag && lengthOf(flat(p.at - s.at)) < 6; }))
             continue;
         float d = lengthOf(flat(s.at - me));
-        if (d < best) best = d, out = {aim, s.at, tag}, found = true;
+        if (d < best) best = d, out = {aim, s.at, tag, s.heightKnown}, found = true;
     }
     return found;
 }
@@ -195,7 +230,7 @@ void LevelPlayer::changeForm(const PlayerView& v, Form now, Form want) {
 vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
     bool moved = lengthOf(flat(to - routeGoal_)) > 3;
     if (moved || now_ - routeAt_ > 0.5 || route_.empty()) {
-        route_ = map_.route(flat(me), flat(to));
+        map_.route(flat(me), flat(to), route_);
         routeGoal_ = to;
         routeAt_ = now_;
     }
@@ -263,7 +298,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         start_ = me;
         map_.clear(flat(me)); // the map covers the district round the start
         // Places to look round: rings round the start, the inner one first.
-        for (float r : {35.0f, 70.0f, 100.0f})
+        for (float r : {35.0f, 70.0f, 100.0f, 130.0f, 160.0f})
             for (int i = 0; i < 8; ++i) {
                 float a = float(i) * float(M_PI) / 4;
                 explore_.push_back({start_.x + r * std::sin(a), start_.z + r * std::cos(a)});
@@ -326,12 +361,19 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
     }
 }
 
-void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
+void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
     if (g.aim == Aim::None) {
         release();
         return;
     }
     float d = lengthOf(flat(g.at - me));
+    if (g.aim == Aim::Pickup && !g.heightKnown) {
+        // Only the minimap shows it: it lies up on the scenery there, as far as the bot has seen
+        // it, or somewhere out of sight above; close by, it goes up to look.
+        float top = map_.top(flat(g.at));
+        if (top > 1.0f) g.at.y = std::max(g.at.y, top + 0.6f);
+        else if (d < 6) g.at.y = me.y + 3.0f;
+    }
     float up = g.at.y - me.y;
     bool fight = g.aim == Aim::Robot && d < kPunchReach + 0.6f;
     if (fight != punching_) {
@@ -367,6 +409,10 @@ void LevelPlayer::walk(const PlayerView& v, const Goal& g, vec3 me) {
 
     vec2 to = fight || flying_ || d < 4 ? flat(g.at) : waypoint(me, g.at);
     vec2 dir = to - flat(me);
+    if (fight) { // face the enemy as a hand aims: a little off
+        float a = glm::radians(aimError()), c = std::cos(a), s = std::sin(a);
+        dir = {dir.x * c + dir.y * s, -dir.x * s + dir.y * c};
+    }
     float dl = lengthOf(dir);
     bool trying = d > 1.5f && !fight;
     if (stuck(flat(me), to, trying)) pulse("Jump");
@@ -396,7 +442,7 @@ void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& 
     float d = lengthOf(flat(g.at - me));
     bool aiming = g.aim == Aim::Vehicle && d < kMissileRange;
     vec2 to = aiming ? flat(g.at) : waypoint(me, g.at);
-    float turn = turnTo(heading, to - flat(me));
+    float turn = turnTo(heading, to - flat(me)) + (aiming ? aimError() : 0.0f);
     if (hud.locked && now_ - lastMissile_ > 1) {
         pulse("Fire2");
         ++shots_;
@@ -445,7 +491,7 @@ void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g,
     axis("Vert", std::clamp((climbRate_ - rateWanted) * 0.3f, -1.0f, 1.0f));
 
     vec2 to = flat(g.at) - flat(me);
-    float turn = lengthOf(to) > 1 ? turnTo(heading, to) : 0;
+    float turn = lengthOf(to) > 1 ? turnTo(heading, to) + (g.aim == Aim::Flyer ? aimError() : 0.0f) : 0;
     // Keep off what stands too tall to climb over in time: in danger, turn the least way that
     // is clear; else go the clear way nearest the wanted one.
     auto clear = [&](float degrees) {

@@ -10,14 +10,30 @@
 #include "bot/SceneryMap.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tf {
 
+/// How close the bot's play is held to a person's.
+struct BotSkill {
+    const char* name = "person";
+    double reaction = 0.25;     // s from first seeing a thing to acting on it
+    float aimSpread = 2.0f;     // degrees: how far off its aim may be, drawn afresh now and then
+    double movesPerSecond = 10; // how often its hands may change the controls (0: every frame)
+
+    /// Held to a person's limits. The view turns only with the look stick, whose full push
+    /// turns it at the camera's stick speed (140 degrees a second, below the 360 of a quick
+    /// mouse hand).
+    static BotSkill person() { return {}; }
+    /// The bot's own reflexes: it acts on what it sees at once, aims true, moves every frame.
+    static BotSkill perfect() { return {"perfect", 0, 0, 0}; }
+};
+
 class LevelPlayer {
   public:
-    explicit LevelPlayer(BotSeat& seat);
+    LevelPlayer(BotSeat& seat, BotSkill skill = BotSkill::person(), uint64_t seed = 1);
 
     /// Looks and acts; once per frame while the level is in play.
     void step(const PlayerView& v, const HudReading& hud);
@@ -33,19 +49,24 @@ class LevelPlayer {
         Aim aim = Aim::None;
         vec3 at{0.0f};
         const char* tag = "";
+        bool heightKnown = true;
     };
     struct Sighting {
         std::string tag;
         vec3 at{0.0f};
         double seen = 0; // when it was seen there (for a vehicle passed over: until when)
+        bool heightKnown = true;
+        double firstSeen = 0; // when it came into sight
     };
 
     void remember(const PlayerView& v, vec3 me);
+    /// The height of the last sighting of the kind near `at` that was seen on screen.
+    std::optional<float> heightNear(const std::string& tag, vec3 at) const;
     Goal choose(const HudReading& hud, vec3 me, Form form) const;
     bool nearest(const char* tag, vec3 me, Goal& out, Aim aim) const;
     Form formFor(const Goal& g) const;
     void changeForm(const PlayerView& v, Form now, Form want);
-    void walk(const PlayerView& v, const Goal& g, vec3 me);
+    void walk(const PlayerView& v, Goal g, vec3 me);
     void drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     vec2 waypoint(vec3 me, vec3 to);
@@ -59,7 +80,14 @@ class LevelPlayer {
     void hold(const char* name, bool down);
     void pulse(const char* name);
 
+    /// Degrees its aim is off by now.
+    float aimError();
+
     BotSeat& seat_;
+    BotSkill skill_;
+    uint64_t rng_;
+    float aimError_ = 0;
+    double aimDrawn_ = -1e9;
     double now_ = 0, lastFrame_ = -1;
     SceneryMap map_;
     double lastScenery_ = -1e9;

@@ -1,14 +1,16 @@
+#include <cstdlib>
 #include "bot/SceneryMap.h"
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
+#include <functional>
 
 namespace tf {
 namespace {
 
 constexpr float kStepHeight = 0.45f; // what the robot steps over
 constexpr float kHeadRoom = 2.8f;    // what it passes under
+constexpr float kFloorTop = 0.8f, kFloorWidth = 20; // m: a slab this low and wide is ground
 constexpr float kHalf = SceneryMap::kSize * SceneryMap::kCell * 0.5f;
 constexpr double kStill = 0.9; // s a solid must stand still to count as scenery
 
@@ -63,6 +65,8 @@ void SceneryMap::look(const std::vector<SeenSolid>& solids, double now) {
 
 void SceneryMap::add(const std::vector<SeenSolid>& solids) {
     for (const SeenSolid& s : solids) {
+        // A wide low slab is the floor of a district, walked on, not round.
+        if (std::getenv("FLOORFIX") && s.max.y < kFloorTop && s.max.x - s.min.x > kFloorWidth && s.max.z - s.min.z > kFloorWidth) continue;
         bool blocks = s.min.y < kHeadRoom && s.max.y > kStepHeight;
         float grow = blocks ? kClearance : kCell;
         int x0, z0, x1, z1;
@@ -87,7 +91,9 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
                 }
                 // Thin things (a mast) mark the cells they touch.
                 if (out <= kCell * 0.75f) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
-                if (blocks && out <= grow) blocked_[index(x, z)] = 1;
+                // 2 inside the shape, 1 in the clearance round it.
+                if (blocks && out <= grow)
+                    blocked_[index(x, z)] = std::max<uint8_t>(blocked_[index(x, z)], out <= 0 ? 2 : 1);
             }
     }
 }
@@ -130,31 +136,49 @@ bool SceneryMap::clearLine(vec2 a, vec2 b) const {
     return true;
 }
 
-std::vector<vec2> SceneryMap::route(vec2 from, vec2 to) const {
+void SceneryMap::route(vec2 from, vec2 to, std::vector<vec2>& out) {
+    out.clear();
     int sx, sz, gx, gz;
-    if (!cellOf(from, sx, sz) || !cellOf(to, gx, gz)) return {to};
-    if (clearLine(from, to)) return {to};
+    if (!cellOf(from, sx, sz) || !cellOf(to, gx, gz) || clearLine(from, to)) {
+        out.push_back(to);
+        return;
+    }
     // A* over the 8-neighbour grid; the start may lie in the clearance round a wall.
-    const int n = kSize * kSize;
-    std::vector<float> cost(size_t(n), 1e30f);
-    std::vector<int> came(size_t(n), -1);
+    const size_t n = size_t(kSize) * kSize;
+    if (stamp_.size() != n) {
+        cost_.assign(n, 0.0f);
+        came_.assign(n, -1);
+        stamp_.assign(n, 0);
+    }
+    if (++search_ == 0) { // the stamps wrapped round: start them afresh
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        search_ = 1;
+    }
+    auto costOf = [&](int i) { return stamp_[size_t(i)] == search_ ? cost_[size_t(i)] : 1e30f; };
+    auto reach = [&](int i, float c, int from) {
+        stamp_[size_t(i)] = search_;
+        cost_[size_t(i)] = c;
+        came_[size_t(i)] = from;
+    };
     using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    auto later = std::greater<Item>();
+    open_.clear();
     auto h = [&](int x, int z) {
         float dx = float(std::abs(x - gx)), dz = float(std::abs(z - gz));
         return (dx + dz) + (1.41421356f - 2.0f) * std::min(dx, dz);
     };
     int start = index(sx, sz), goal = index(gx, gz);
-    cost[start] = 0;
-    open.push({h(sx, sz), start});
+    reach(start, 0, -1);
+    open_.push_back({h(sx, sz), start});
     int best = start;
     float bestH = h(sx, sz);
     int expanded = 0;
-    while (!open.empty() && expanded < 80000) {
-        auto [f, at] = open.top();
-        open.pop();
+    while (!open_.empty() && expanded < 80000) {
+        std::pop_heap(open_.begin(), open_.end(), later);
+        auto [f, at] = open_.back();
+        open_.pop_back();
         int x = at % kSize, z = at / kSize;
-        if (f - h(x, z) > cost[at] + 1e-3f) continue;
+        if (f - h(x, z) > costOf(at) + 1e-3f) continue;
         ++expanded;
         if (at == goal) {
             best = at;
@@ -168,26 +192,28 @@ std::vector<vec2> SceneryMap::route(vec2 from, vec2 to) const {
                 int nx = x + dx, nz = z + dz;
                 if (nx < 0 || nz < 0 || nx >= kSize || nz >= kSize) continue;
                 int next = index(nx, nz);
-                if (blocked_[next] && next != goal) continue;
-                if (dx && dz && (blocked_[index(x + dx, z)] || blocked_[index(x, z + dz)])) continue;
-                float c = cost[at] + (dx && dz ? 1.41421356f : 1.0f);
-                if (c < cost[next]) {
-                    cost[next] = c;
-                    came[next] = at;
-                    open.push({c + h(nx, nz), next});
+                // A mover that stands in the clearance round a wall may step out of it; beyond
+                // that the way keeps off what blocks it.
+                bool escaping = blocked_[at] == 1 && costOf(at) < kClearance + kCell;
+                if (escaping ? blocked_[next] == 2 : blocked_[next] && next != goal) continue;
+                if (!escaping && dx && dz && (blocked_[index(x + dx, z)] || blocked_[index(x, z + dz)])) continue;
+                float c = costOf(at) + (dx && dz ? 1.41421356f : 1.0f);
+                if (c < costOf(next)) {
+                    reach(next, c, at);
+                    open_.push_back({c + h(nx, nz), next});
+                    std::push_heap(open_.begin(), open_.end(), later);
                 }
             }
     }
-    std::vector<vec2> path;
-    for (int at = best; at != -1 && at != start; at = came[at]) path.push_back(centreOf(at % kSize, at / kSize));
-    std::reverse(path.begin(), path.end());
-    if (best == goal && !path.empty()) path.back() = to;
-    if (path.empty()) return {};
+    for (int at = best; at != -1 && at != start; at = came_[size_t(at)]) out.push_back(centreOf(at % kSize, at / kSize));
+    std::reverse(out.begin(), out.end());
+    if (best == goal && !out.empty()) out.back() = to;
+    if (out.empty()) return;
     // Head for the farthest point of the route still in a straight line.
     size_t far = 0;
-    for (size_t i = 0; i < path.size() && i < 40; ++i)
-        if (clearLine(from, path[i])) far = i;
-    return std::vector<vec2>(path.begin() + long(far), path.end());
+    for (size_t i = 0; i < out.size() && i < 40; ++i)
+        if (clearLine(from, out[i])) far = i;
+    out.erase(out.begin(), out.begin() + long(far));
 }
 
 } // namespace tf

@@ -38,19 +38,32 @@ class SceneryMap {
     /// Whether the straight way from `a` to `b` is open.
     bool clearLine(vec2 a, vec2 b) const;
     /// A route from `from` towards `to` (the nearest reachable spot when `to` is blocked), as
-    /// points to head for in turn; empty when none was found. The first point is the farthest
-    /// one that can be reached in a straight line.
-    std::vector<vec2> route(vec2 from, vec2 to) const;
+    /// points to head for in turn, into `out`; empty when none was found. The first point is
+    /// the farthest one that can be reached in a straight line. The search keeps its memory
+    /// from call to call.
+    void route(vec2 from, vec2 to, std::vector<vec2>& out);
+    std::vector<vec2> route(vec2 from, vec2 to) {
+        std::vector<vec2> out;
+        route(from, to, out);
+        return out;
+    }
 
   private:
     int index(int x, int z) const { return z * kSize + x; }
     bool cellOf(vec2 p, int& x, int& z) const;
     vec2 centreOf(int x, int z) const;
     vec2 centre_{0.0f};
-    std::vector<uint8_t> blocked_; // inflated by kClearance
+    std::vector<uint8_t> blocked_; // 2 where a solid stands, 1 in the kClearance round it
     std::vector<float> top_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
     std::unordered_set<uint64_t> marked_;
+    // The route search's memory: a cell's cost and where it was reached from count only when
+    // its stamp is the search's own.
+    std::vector<float> cost_;
+    std::vector<int> came_;
+    std::vector<uint32_t> stamp_;
+    uint32_t search_ = 0;
+    std::vector<std::pair<float, int>> open_; // a heap, nearest first
 };
 
 } // namespace tf

@@ -1,5 +1,7 @@
 #include "frontend/PlayerSettings.h"
 
+#include "ads/OptimizationSettings.h"
+
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
@@ -59,7 +61,10 @@ void PlayerSettings::start() {
 std::string PlayerSettings::qualityWords() const {
     const auto& names = world().app().qualityNames();
     const int q = storedQuality(world().store(), int(names.size()));
-    return "Graphics: " + (q == kGraphicsQualityAuto ? std::string("Auto") : names[q]);
+    if (q != kGraphicsQualityAuto) return "Graphics: " + names[q];
+    // Auto says what it picks for this device.
+    const int pick = OptimizationSettings::levelForMemory(world().app().systemMemoryMb());
+    return pick < int(names.size()) ? "Graphics: Auto (" + names[pick] + ")" : std::string("Graphics: Auto");
 }
 
 void PlayerSettings::NextQuality() {
@@ -69,8 +74,8 @@ void PlayerSettings::NextQuality() {
     int q = storedQuality(store, levels) + 1;
     if (q >= levels) q = kGraphicsQualityAuto;
     store->setInt(kGraphicsQualityKey, q);
-    // Auto's own choice is made from the memory when a scene starts; a chosen level applies now.
-    if (q != kGraphicsQualityAuto) world().app().setQualityLevel(q, true);
+    // The choice applies at once; Auto's is the device memory's, as when a scene starts.
+    world().app().setQualityLevel(q != kGraphicsQualityAuto ? q : OptimizationSettings::levelForMemory(world().app().systemMemoryMb()), true);
     show();
 }
 

@@ -26,7 +26,8 @@ class PlayerSettings : public Component {
     void LookSpeedUp();
     void LookSpeedDown();
 
-    /// "Graphics: Auto" or "Graphics: " and the level's name.
+    /// "Graphics: Auto (" and the level the device's memory picks ")", or "Graphics: " and the
+    /// chosen level.
     std::string qualityWords() const;
 
     void start() override;

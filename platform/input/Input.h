@@ -98,8 +98,12 @@ class Input {
     bool scriptDone() const { return script_.done(); }
     /// Records every event applied from now on (device, feed and scripted) as a script that
     /// replays this run. False, with one error line, when the file cannot be written.
-    bool startRecording(const std::filesystem::path& path) { return recorder_.start(path); }
+    bool startRecording(const std::filesystem::path& path, const std::vector<std::string>& header = {}) {
+        return recorder_.start(path, header);
+    }
     void stopRecording() { recorder_.stop(); }
+    /// Ends the recording with the frames the run took, so that it replays to its end alone.
+    void finishRecording(int64_t frames) { recorder_.finish(frames); }
 
   private:
     struct NameHash {

@@ -17,7 +17,7 @@ bool scriptSafe(const std::string& name) {
 
 } // namespace
 
-bool InputRecorder::start(const std::filesystem::path& path) {
+bool InputRecorder::start(const std::filesystem::path& path, const std::vector<std::string>& header) {
     stop();
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (!out_.is_open()) {
@@ -27,6 +27,7 @@ bool InputRecorder::start(const std::filesystem::path& path) {
     path_ = path;
     screen_ = kDefaultScriptScreen;
     out_ << "# Recorded input: one event per line, replay with --input\n";
+    for (const std::string& line : header) out_ << line << '\n';
     dirty_ = true;
     flush();
     return active();
@@ -36,6 +37,13 @@ void InputRecorder::stop() {
     if (!out_.is_open()) return;
     flush();
     out_.close();
+}
+
+void InputRecorder::finish(int64_t frames) {
+    if (!out_.is_open()) return;
+    out_ << "end frame " << frames << '\n';
+    dirty_ = true;
+    stop();
 }
 
 void InputRecorder::record(int64_t frame, const InputEvent& event) {

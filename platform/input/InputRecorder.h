@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace tf {
 
@@ -17,10 +19,12 @@ class InputRecorder {
     InputRecorder& operator=(const InputRecorder&) = delete;
     ~InputRecorder() { stop(); }
 
-    /// Starts a new recording (replacing the file). False, with one error line, when the
-    /// file cannot be written.
-    bool start(const std::filesystem::path& path);
+    /// Starts a new recording (replacing the file), its header lines first (ReplayHeader.h).
+    /// False, with one error line, when the file cannot be written.
+    bool start(const std::filesystem::path& path, const std::vector<std::string>& header = {});
     void stop();
+    /// Ends the recording with the number of frames the run took.
+    void finish(int64_t frames);
     bool active() const { return out_.is_open(); }
     void record(int64_t frame, const InputEvent& event);
     /// Pushes what was recorded to the file, so that a run cut short keeps its input.

@@ -166,6 +166,19 @@ InputScriptResult parseInputScript(std::string_view text, std::string_view sourc
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         Words words = split(line);
         if (words.empty()) continue;
+        if (isReplayWord(words[0])) {
+            if (auto err = parseReplayWords(words, !result.script.events.empty(), result.script.replay); !err.empty()) {
+                result.error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + err;
+                result.script.events.clear();
+                return result;
+            }
+            continue;
+        }
+        if (result.script.replay.endFrame) {
+            result.error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": nothing may follow \"end frame\"";
+            result.script.events.clear();
+            return result;
+        }
         ScriptedInputEvent event;
         event.line = lineNo;
         if (words.size() >= 3 && words[2] == "screen") {

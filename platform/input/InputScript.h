@@ -29,6 +29,7 @@
 //   time 2.0 key a up
 //   frame 30 axis Hori 0.5
 #include "platform/input/InputEvent.h"
+#include "platform/input/ReplayHeader.h"
 
 #include <glm/glm.hpp>
 
@@ -51,6 +52,7 @@ struct ScriptedInputEvent {
 struct InputScript {
     std::string sourceName;
     std::vector<ScriptedInputEvent> events; // in line order
+    ReplayHeader replay;                    // a recording's header (ReplayHeader.h)
 };
 
 struct InputScriptResult {

@@ -13,12 +13,11 @@ class RangeSceneTest : public AirDefenceScene, public ::testing::WithParamInterf
 
 TEST_P(RangeSceneTest, MissilesLaunchedOnLeftShiftAreEngagedAndDestroyed) {
     ASSERT_EQ(host->scenes->loadNow(GetParam()), "");
-    frame();
-    for (float at : {0.5f, 3.5f}) {
-        runFor(at - float(world().time().time()));
-        press(Key::LeftShift);
-    }
-    runFor(14);
+    script("time 0.5 key left shift down\n"
+           "time 0.51 key left shift up\n"
+           "time 3.5 key left shift down\n"
+           "time 3.51 key left shift up\n");
+    runFor(3.5 + 14);
     auto& report = part<RangeReport>("Range Report");
     EXPECT_GE(report.launched(), 6);
     EXPECT_GE(report.destroyed(), 6);

@@ -1,5 +1,5 @@
-// The bot wins every level of the shipped game with a fifth of the level's clock to spare,
-// each level in a test (and so a process) of its own. The frame step is the physics step, so
+// The bot wins every level of the shipped game with a fifth of the level's clock to spare, each
+// level and seed in a test (and so a process) of its own. The frame step is the physics step, so
 // that every frame runs exactly one physics step between two looks of the bot, as at 50 frames a
 // second: a longer step would run two physics steps in some frames and so change what the
 // per-frame game code (the AI, the launchers, the controls) sees; a shorter one only costs time.
@@ -11,12 +11,14 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 namespace tf {
 namespace {
 
 constexpr int kShippedLevels = 12;
 constexpr const char* kFrameStep = "0.02";
+constexpr int kLeastLeftPercent = 20; // of the level's clock, left when the bot has won
 
 /// The level records of the shipped gameplay scene.
 int levelRecords() {
@@ -32,17 +34,22 @@ TEST(BotLevels, CoverEveryLevelOfTheShippedGame) {
     EXPECT_EQ(levelRecords(), kShippedLevels);
 }
 
-class BotWins : public testing::TestWithParam<int> {};
+/// A level and the seed of the run that plays it.
+class BotWins : public testing::TestWithParam<std::tuple<int, int>> {};
 
-TEST_P(BotWins, TheLevelWithAFifthOfItsClockLeft) {
-    const int level = GetParam();
+// With its own reflexes: with a person's (its default) it does not yet win the mountain pass's
+// last level on every seed.
+TEST_P(BotWins, TheLevelWithTimeToSpare) {
+    const auto [level, seed] = GetParam();
     testsupport::TempDir dir;
     std::string data = (dir.path / "data").string();
     // Progress as a player's who has opened every level.
     ASSERT_EQ(testsupport::runGame({"--data-dir", data, "store", "set", "levelComplete", "int",
                                     std::to_string(kShippedLevels)}).code, 0);
     testsupport::AppRun run = testsupport::runGame({"--headless", "--autoplay", "--autoplay-level", std::to_string(level),
-                                                    "--frame-dt", kFrameStep, "--seed", "1", "--data-dir", data});
+                                                    "--frame-dt", kFrameStep, "--seed", std::to_string(seed),
+                                                    "--bot-skill", "perfect", "--data-dir", data});
+    EXPECT_NE(run.out.find("autoplay summary: skill: perfect\n"), std::string::npos) << run.out;
     // The level's result line (the others are its start and its progress).
     std::string result, head = "autoplay: level " + std::to_string(level) + " ";
     for (size_t at = run.out.find(head); at != std::string::npos; at = run.out.find(head, at + 1)) {
@@ -52,12 +59,16 @@ TEST_P(BotWins, TheLevelWithAFifthOfItsClockLeft) {
     int left = -1, clock = 0;
     ASSERT_EQ(std::sscanf(result.c_str(), "won, time left %d s of %d", &left, &clock), 2)
         << "level " << level << ": " << (result.empty() ? "no result" : result) << "\n" << run.out;
-    EXPECT_GE(left * 5, clock) << "level " << level << " won with " << left << " s of " << clock << " left\n" << run.out;
+    EXPECT_GE(left * 100, clock * kLeastLeftPercent)
+        << "level " << level << " won with " << left << " s of " << clock << " left\n" << run.out;
     EXPECT_EQ(run.code, 0) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Range(1, kShippedLevels + 1),
-                         [](const testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Combine(testing::Range(1, kShippedLevels + 1), testing::Values(1)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& i) {
+                             return "Level" + std::to_string(std::get<0>(i.param)) + "Seed" +
+                                    std::to_string(std::get<1>(i.param));
+                         });
 
 } // namespace
 } // namespace tf

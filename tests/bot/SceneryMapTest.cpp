@@ -49,5 +49,28 @@ TEST(SceneryMap, AGoalInsideSomethingIsApproachedAsNearAsTheWayAllows) {
     EXPECT_LT(glm::length(route.back() - vec2(0, 10)), 6);
 }
 
+TEST(SceneryMap, ASearchLeavesNothingBehindForTheNext) {
+    // The search keeps its memory from route to route: a route asked again, after others
+    // through other ground, is the same route.
+    SceneryMap map;
+    map.add({box({-10, 0, 4}, {10, 3, 5}), box({20, 0, -30}, {22, 3, 30})});
+    std::vector<vec2> first = map.route({0, 0}, {0, 10});
+    std::vector<vec2> other;
+    map.route({30, 0}, {10, 0}, other);
+    map.route({-5, 8}, {40, 40}, other);
+    EXPECT_EQ(map.route({0, 0}, {0, 10}), first);
+}
+
+TEST(SceneryMap, AMoverRightBesideAWallStillFindsTheWayRound) {
+    // Standing in the clearance round a long wall, with the goal beyond it: the route steps out
+    // of the clearance and goes round the wall's end, never through it.
+    SceneryMap map;
+    map.add({box({-20, 0, 4}, {20, 3, 6})});
+    std::vector<vec2> route = map.route({0, 3.2f}, {0, 12});
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.back(), vec2(0, 12));
+    for (vec2 p : route) EXPECT_FALSE(p.y > 4.0f && p.y < 6.0f && std::abs(p.x) < 20) << p.x << " " << p.y;
+}
+
 } // namespace
 } // namespace tf

@@ -3,6 +3,8 @@
 // its key; a level chosen there stands when a scene picks the quality.
 #include "ScreenHost.h"
 
+#include "ads/OptimizationSettings.h"
+
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/PlayerSettingsKeys.h"
@@ -23,7 +25,10 @@ class PlayerSettingsPanel : public screentest::ScreenHost {
 
 TEST_F(PlayerSettingsPanel, EachChoiceIsShownInWordsAndSavedUnderItsKey) {
     const std::string quality = "Canvas/Settings/Window/Graphics";
-    EXPECT_EQ(text(quality), "Graphics: Auto");
+    const auto& app = world().app();
+    const std::string autoWords =
+        "Graphics: Auto (" + app.qualityNames()[OptimizationSettings::levelForMemory(app.systemMemoryMb())] + ")";
+    EXPECT_EQ(text(quality), autoWords) << "Auto names what the device's memory picks";
     EXPECT_FALSE(store->hasKey(kGraphicsQualityKey)) << "Auto is the default, nothing written";
     const char* names[] = {"Full", "Rich", "Balanced", "Lean", "Light", "Minimal"};
     for (int i = 0; i < 6; ++i) {
@@ -33,7 +38,8 @@ TEST_F(PlayerSettingsPanel, EachChoiceIsShownInWordsAndSavedUnderItsKey) {
         EXPECT_EQ(world().app().qualityLevel(), i) << "a chosen level applies at once";
     }
     click(quality);
-    EXPECT_EQ(text(quality), "Graphics: Auto");
+    EXPECT_EQ(text(quality), autoWords);
+    EXPECT_EQ(app.qualityLevel(), OptimizationSettings::levelForMemory(app.systemMemoryMb())) << "and applies it";
     EXPECT_EQ(store->getInt(kGraphicsQualityKey), kGraphicsQualityAuto);
 
     const std::string speed = "Canvas/Settings/Window/Look Speed Value";

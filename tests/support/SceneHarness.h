@@ -7,7 +7,8 @@
 //   loadLevel(2)           or the shipped gameplay scene playing a level
 //   runFor(3.4f)           3.4 s of frames at the fixed `step` (Timeline.h)
 //   runUntil(done, 5)      frames until done() holds, for at most 5 s
-//   press(Key::Space)      or key(Key::Space, true) ... key(Key::Space, false)
+//   press(Key::Space)      or key(Key::Space, true) ... key(Key::Space, false), or
+//   script("time 1.5 key space down\ntime 1.6 key space up")   a timeline of input
 //   find("Hero"), need(..), comp<T>(..), part<T>(..), log.count("..."), store->getInt("Cash")
 //
 // The host is built on the shipped content (its project settings, templates, clips and
@@ -16,6 +17,7 @@
 #include "platform/core/ContentFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/InputScript.h"
 #include "platform/store/Store.h"
 #include "support/TempDir.h"
 #include "support/Timeline.h"
@@ -105,7 +107,7 @@ class SceneHarness : public ::testing::Test, public Timeline {
         loadScene(1);
     }
 
-    // --- keys (time: Timeline.h) -----------------------------------------------------------
+    // --- input (time: Timeline.h) ----------------------------------------------------------
 
     /// The key goes down (or up) in the next frame.
     void key(Key k, bool down) { host->input.keyEvent(k, down); }
@@ -114,6 +116,13 @@ class SceneHarness : public ::testing::Test, public Timeline {
         key(k, true);
         frames(1);
         key(k, false);
+    }
+    /// Plays an input script (InputScript.h: "time 1.5 key a down" a line) from the next
+    /// frame on; its times count from the host's start.
+    void script(const std::string& text) {
+        InputScriptResult parsed = parseInputScript(text, "test script");
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        host->input.setScript(std::move(parsed.script));
     }
 
     // --- the world ------------------------------------------------------------------------

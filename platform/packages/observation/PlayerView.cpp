@@ -3,9 +3,11 @@
 #include "platform/core/World.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/SightRange.h"
 #include "platform/packages/ads/AdNetworks.h"
 #include "platform/packages/ads/AdOverlayLayout.h"
 #include "platform/packages/minimap/MiniMap.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UiSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -32,33 +34,124 @@ bool inView(const mat4& viewProjection, vec3 p) {
     return ndc.x >= -1 && ndc.x <= 1 && ndc.y >= -1 && ndc.y <= 1 && ndc.z >= -1 && ndc.z <= 1;
 }
 
-/// Whether anything of the entity is drawn in the main view: a shape of its own or of an active
-/// part. Hidden things (a pickup the level has not revealed yet) are not seen.
-bool drawn(const Entity& e, int depth = 0) {
-    if (const MeshRenderer* r = e.getComponent<MeshRenderer>(); r && r->enabled() && !r->minimapOnly) return true;
-    if (depth >= 3) return false;
+/// The box a primitive shape fills: the unit primitive through the entity's placement.
+void shapeBox(const Entity& e, vec3& lo, vec3& hi) {
+    // The centre moves with the placement; the half size is what the axes reach either way.
+    const mat4& m = e.transform().localToWorld();
+    vec3 centre(m[3]);
+    vec3 half = 0.5f * (glm::abs(vec3(m[0])) + glm::abs(vec3(m[1])) + glm::abs(vec3(m[2])));
+    lo = glm::min(lo, centre - half);
+    hi = glm::max(hi, centre + half);
+}
+
+/// Grows [lo, hi] by every shape the entity draws in the main view, its own and its active
+/// parts'; false when it draws none. Hidden things (a pickup the level has not revealed yet)
+/// draw nothing.
+bool drawnBox(const Entity& e, vec3& lo, vec3& hi, int depth = 0) {
+    bool any = false;
+    if (const MeshRenderer* r = e.getComponent<MeshRenderer>(); r && r->enabled() && !r->minimapOnly) {
+        shapeBox(e, lo, hi);
+        any = true;
+    }
+    if (depth >= 3) return any;
     for (const Entity* child : e.transform().children())
-        if (child->activeFlag() && drawn(*child, depth + 1)) return true;
-    return false;
+        if (child->activeFlag() && drawnBox(*child, lo, hi, depth + 1)) any = true;
+    return any;
 }
 
 bool tagged(const Entity& e) {
     return !e.tag().empty() && e.tag() != "Untagged";
 }
 
-void collect(Entity& e, const Camera* camera, const mat4& vp, std::unordered_map<uint64_t, size_t>& index,
-             std::vector<SeenThing>& out) {
+bool partOfTaggedThing(const Entity& e) {
+    for (const Entity* at = &e; at; at = at->transform().parent())
+        if (tagged(*at)) return true;
+    return false;
+}
+
+bool within(const Entity& e, const Entity& thing) {
+    for (const Entity* at = &e; at; at = at->transform().parent())
+        if (at == &thing) return true;
+    return false;
+}
+
+/// What the main camera lets the player make out: its view, how far the fog lets one see,
+/// and the scenery that hides what stands behind it.
+struct Eyes {
+    World& world;
+    const Camera* camera = nullptr;
+    mat4 viewProjection{1.0f};
+    vec3 eye{0.0f};
+    float range = 0;
+    PhysicsSystem* physics = nullptr;
+    bool frustumOnly = false;
+    vec4 planes[6]; // of the view's frustum, pointing inwards (not normalised)
+
+    void setView(const mat4& vp) {
+        viewProjection = vp;
+        mat4 t = glm::transpose(vp);
+        planes[0] = t[3] + t[0], planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1], planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2], planes[5] = t[3] - t[2];
+        for (vec4& p : planes) p /= glm::length(vec3(p));
+    }
+
+    /// Whether anything within `radius` of `p` may be in sight: a quick test before a closer look.
+    bool mayShow(vec3 p, float radius) const {
+        if (glm::length(p - eye) > range + radius) return false;
+        for (const vec4& plane : planes)
+            if (glm::dot(vec3(plane), p) + plane.w < -radius) return false;
+        return true;
+    }
+
+    /// Whether nothing but tagged things (the player, other enemies) stands between the eye
+    /// and `p` on `thing`.
+    bool clearTo(vec3 p, const Entity& thing) const {
+        if (!physics) return true;
+        vec3 from = eye;
+        vec3 dir = p - eye;
+        float length = glm::length(dir);
+        if (length < 1e-3f) return true;
+        dir /= length;
+        for (int i = 0; i < 8; ++i) {
+            std::optional<RaycastHit> hit = physics->segmentCast(from, p, kAllLayers, false);
+            if (!hit) return true;
+            const Entity* in = world.get(hit->entity);
+            if (!in || within(*in, thing)) return true;
+            if (!partOfTaggedThing(*in)) return false; // a wall, a building, the ground
+            from = hit->point + dir * 0.05f;
+        }
+        return true;
+    }
+
+    /// Whether some of the box is on screen, nearer than the fog's end and not hidden.
+    bool see(const Entity& thing, vec3 lo, vec3 hi) const {
+        if (frustumOnly) return inView(viewProjection, thing.transform().position());
+        // Its middle, its top, and its left and right edges as the eye sees them.
+        vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+        vec3 across = glm::cross(c - eye, vec3(0, 1, 0));
+        float l = glm::length(across);
+        across = l > 1e-4f ? across * (0.7f * std::max(h.x, h.z) / l) : vec3(h.x * 0.7f, 0, 0);
+        const vec3 points[] = {c, c + vec3(0, h.y * 0.8f, 0), c + across, c - across};
+        for (const vec3& p : points)
+            if (glm::length(p - eye) <= range && inView(viewProjection, p) && clearTo(p, thing)) return true;
+        return false;
+    }
+};
+
+void collect(Entity& e, const Eyes& eyes, std::unordered_map<uint64_t, size_t>& index, std::vector<SeenThing>& out) {
     if (!e.activeInHierarchy()) return;
-    const std::string& tag = e.tag();
-    if (tagged(e)) {
-        vec3 p = e.transform().position();
-        if (camera && inView(vp, p) && drawn(e)) {
+    // Most things are far off or out of the view: the box of their shapes is not looked at.
+    constexpr float kLargest = 25; // m from its origin that a tagged thing's shapes reach at most
+    if (eyes.camera && tagged(e) && eyes.mayShow(e.transform().position(), kLargest)) {
+        vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        if (drawnBox(e, lo, hi) && eyes.see(e, lo, hi)) {
             index[e.id().packed()] = out.size();
-            out.push_back({tag, p, e.transform().forward(), true, false});
+            out.push_back({e.tag(), e.transform().position(), e.transform().forward(), true, false, true});
         }
     }
     for (Entity* child : e.transform().children())
-        collect(*child, camera, vp, index, out);
+        collect(*child, eyes, index, out);
 }
 
 } // namespace
@@ -86,22 +179,28 @@ bool PlayerView::shows(std::string_view part) const {
     return false;
 }
 
-PlayerView observePlayerView(World& world, vec2 screenSize) {
+PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
     PlayerView view;
     view.frame = world.time().frameCount();
     view.screenSize = screenSize;
-    const Camera* camera = mainCamera(world);
-    mat4 vp(1.0f);
-    if (camera) {
+    Eyes eyes{world};
+    eyes.frustumOnly = rule == SightRule::Frustum;
+    if (const Camera* camera = mainCamera(world)) {
         view.hasCamera = true;
         const Transform& t = camera->entity().transform();
         view.cameraPosition = t.position();
         view.cameraForward = t.forward();
-        vp = camera->projection(screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f) * camera->view();
+        eyes.camera = camera;
+        eyes.setView(camera->projection(screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f) *
+                     camera->view());
+        eyes.eye = t.position();
+        view.sightRange = sightRange(world, *camera);
+        eyes.range = eyes.frustumOnly ? std::numeric_limits<float>::max() : view.sightRange;
+        eyes.physics = world.system<PhysicsSystem>();
     }
     std::unordered_map<uint64_t, size_t> index; // entity -> its place in `things`
     for (Entity* root : world.roots())
-        collect(*root, camera, vp, index, view.things);
+        collect(*root, eyes, index, view.things);
 
     if (MiniMap* map = world.findComponent<MiniMap>(); map && map->enabled()) {
         view.mapCentre = map->targetPosition();
@@ -117,8 +216,11 @@ PlayerView observePlayerView(World& world, vec2 screenSize) {
                 view.things[it->second].onMap = true;
                 continue;
             }
+            // A map is flat: it shows where a thing is, not how high.
+            vec3 at = e->transform().position();
+            if (!eyes.frustumOnly) at.y = view.mapCentre->y;
             index[e->id().packed()] = view.things.size();
-            view.things.push_back({e->tag(), e->transform().position(), e->transform().forward(), false, true});
+            view.things.push_back({e->tag(), at, e->transform().forward(), false, true, eyes.frustumOnly});
         }
     }
     view.screen = UiSystem::collectDrawList(world, screenSize);
@@ -127,16 +229,6 @@ PlayerView observePlayerView(World& world, vec2 screenSize) {
             view.adverts.push_back({s.button, s.buttonLive});
     return view;
 }
-
-namespace {
-
-bool partOfTaggedThing(const Entity& e) {
-    for (const Entity* at = &e; at; at = at->transform().parent())
-        if (tagged(*at)) return true;
-    return false;
-}
-
-} // namespace
 
 std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
     constexpr float kFlat = 0.4f; // roads, fields and glows: nothing to walk round
@@ -156,12 +248,7 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
         // The shape's box: the unit primitive through the entity's placement.
         const mat4& m = e.transform().localToWorld();
         vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        for (int i = 0; i < 8; ++i) {
-            vec3 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
-            vec3 w = vec3(m * vec4(corner, 1.0f));
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-        }
+        shapeBox(e, lo, hi);
         if (hi.y - lo.y < kFlat) continue;
         vec3 centre = (lo + hi) * 0.5f;
         bool onMap = false;

@@ -22,6 +22,9 @@ struct SeenThing {
     vec3 forward{0.0f, 0.0f, 1.0f};
     bool onScreen = false; // in the main camera's view
     bool onMap = false;    // a marker the minimap shows in its range
+    /// Seen on screen, so its height is known; the minimap alone gives only the map's place
+    /// (the height is then the map centre's).
+    bool heightKnown = true;
 };
 
 /// A piece of scenery the player sees (on screen or in the minimap's picture): the box it fills
@@ -45,6 +48,8 @@ struct PlayerView {
     bool hasCamera = false;
     vec3 cameraPosition{0.0f};
     vec3 cameraForward{0.0f, 0.0f, 1.0f};
+    /// How far one sees through the fog (metres from the camera).
+    float sightRange = 0;
     /// The minimap's centre: where the player's own form is (the map tracks it).
     std::optional<vec3> mapCentre;
     float mapHeading = 0;
@@ -62,8 +67,19 @@ struct PlayerView {
     bool shows(std::string_view part) const;
 };
 
+/// What counts as seen on screen.
+enum class SightRule {
+    /// As a person sees it: part of the thing is in the main camera's view, nearer than the
+    /// fog's end and not hidden behind scenery (lines of sight to a few points of its shapes'
+    /// box); the minimap shows places without height.
+    Person,
+    /// Everything drawn whose origin lies in the camera's view, fog and walls or not, and the
+    /// minimap's places with their height.
+    Frustum,
+};
+
 /// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels).
-PlayerView observePlayerView(World& world, vec2 screenSize);
+PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule = SightRule::Person);
 
 /// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
 /// centre): every visible shape that is not part of a tagged thing (the player, the enemies,

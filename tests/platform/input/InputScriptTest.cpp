@@ -113,6 +113,37 @@ TEST(InputScriptTest, BadLinesNameFileLineAndProblem) {
     }
 }
 
+TEST(InputScriptTest, AReplayHeaderIsReadAndItsLinesKeepTheirPlaces) {
+    auto r = parseInputScript("# recorded\nreplay version 0.1.0 seed 5 ads - content-dir /a b/c\n"
+                              "saved Cash int 500\nsaved PlayerData text dHJ1ZSxmYWxzZQ==\n"
+                              "frame 3 key a down\nend frame 90\n",
+                              "rec.txt");
+    ASSERT_TRUE(r.ok()) << r.error;
+    const ReplayHeader& h = r.script.replay;
+    EXPECT_TRUE(h.present);
+    EXPECT_EQ(h.option("seed"), "5");
+    EXPECT_EQ(h.option("ads"), ""); // "-": not given
+    EXPECT_EQ(h.option("content-dir"), "/a b/c");
+    ASSERT_EQ(h.saved.size(), 2u);
+    EXPECT_EQ(h.saved[1].value, "true,false");
+    EXPECT_EQ(h.endFrame, 90);
+    EXPECT_EQ(r.script.events.size(), 1u);
+
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"frame 1 key a down\nreplay seed 5\n", "rec.txt:2: \"replay\" must be the first line, and only once"},
+        {"replay seed\n", "rec.txt:1: \"replay\" needs option names and values in pairs"},
+        {"saved Cash int 5\n", "rec.txt:1: \"saved\" belongs after a \"replay\" line"},
+        {"replay seed 5\nsaved Cash number 5\n", "rec.txt:2: \"saved\" needs a key, int, float or text, and a value"},
+        {"replay seed 5\nsaved Name text !!\n", "rec.txt:2: \"saved Name text\" needs base64"},
+        {"replay seed 5\nend frame soon\n", "rec.txt:2: \"end\" needs \"frame\" and a whole number >= 0"},
+        {"replay seed 5\nend frame 9\nframe 10 key a up\n", "rec.txt:3: nothing may follow \"end frame\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseInputScript(c.text, "rec.txt").error, c.error) << c.text;
+}
+
 TEST(InputScriptTest, MissingFileIsAnErrorNamingIt) {
     auto r = loadInputScript("/nonexistent/dir/run.txt");
     EXPECT_EQ(r.error, "/nonexistent/dir/run.txt: cannot read the input script");

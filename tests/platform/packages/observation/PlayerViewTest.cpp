@@ -63,5 +63,43 @@ TEST_F(PlayerViewTest, SceneryIsWhatStandsUpAndIsNotPartOfATaggedThing) {
     EXPECT_NEAR(solids[0].min.x, 4.5, 1e-3);
 }
 
+// A camera looking north along an open street with the fog ending at 60 m; a wall across
+// the street 20 m ahead, and an enemy that the test moves about.
+constexpr const char* kStreet = R"({"settings": {"fog": {"start": 20, "end": 60}}, "entities": [
+  {"name": "Eye", "position": [0, 2, 0], "components": {"Camera": {"fieldOfView": 60, "farClipPlane": 400}}},
+  {"name": "Wall", "position": [0, 3, 20], "scale": [12, 6, 0.5],
+   "components": {"MeshRenderer": {"mesh": "Box"}, "BoxCollider": {}}},
+  {"name": "Friend", "tag": "Player", "position": [0, 1, 8], "scale": [2, 2, 2],
+   "components": {"MeshRenderer": {"mesh": "Box"}, "BoxCollider": {}}},
+  {"name": "Foe", "tag": "Enemy", "position": [0, 1, 30], "scale": [2, 2, 2], "components": {"MeshRenderer": {"mesh": "Capsule"}, "CapsuleCollider": {}}}
+]})";
+
+TEST_F(PlayerViewTest, AThingIsSeenOnlyInTheOpenAndNearerThanTheFogsEnd) {
+    load(kStreet);
+    struct Case {
+        const char* where;
+        vec3 at;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"behind the wall", {0, 1, 30}, false},
+        {"in front of the wall, behind a tagged friend", {0, 1, 15}, true},
+        {"its edge peeking out beside the wall", {8.6f, 1, 30}, true},
+        {"in the open, inside the fog", {14, 1, 45}, true},
+        {"in the open, past the fog's end", {30, 1, 70}, false},
+        {"behind the camera", {0, 1, -10}, false},
+    };
+    for (const Case& c : cases) {
+        find("Foe")->transform().setPosition(c.at);
+        frame();
+        PlayerView v = observePlayerView(world(), {1280, 720});
+        EXPECT_EQ(seen(v, "Enemy"), c.seen ? 1 : 0) << c.where;
+        EXPECT_FLOAT_EQ(v.sightRange, 60) << c.where;
+        // The frustum alone sees whatever lies ahead, walls and fog or not.
+        bool ahead = c.at.z > 0;
+        EXPECT_EQ(seen(observePlayerView(world(), {1280, 720}, SightRule::Frustum), "Enemy"), ahead ? 1 : 0) << c.where;
+    }
+}
+
 } // namespace
 } // namespace tf
