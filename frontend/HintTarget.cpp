@@ -64,6 +64,7 @@ float wordsWidth(const Text& t) {
 } // namespace
 
 std::string HintTarget::withKeys(const World& world, const std::string& text) {
+    if (text.find('{') == std::string::npos) return text;
     const std::vector<ControlEntry> controls = ControlBindings::of(world);
     const InputBindings bindings = world.input() ? world.input()->bindings() : InputBindings::defaults();
     std::string out;
@@ -187,12 +188,21 @@ void HintTarget::lateUpdate() {
     Entity* wordsEntity = words.get();
     const HintPlace* p = shown() ? place() : nullptr;
     ringUp_ = false;
-    current_.clear();
+    const std::string* caption = nullptr;
     if (p) {
         auto* ringRect = ringEntity ? ringEntity->getComponent<RectTransform>() : nullptr;
         ringUp_ = ringRect && ringControl(*p, *ringRect);
         const bool touchHidden = !ringUp_ && !p->control.empty() && !p->keyCaption.empty();
-        current_ = withKeys(world(), touchHidden ? p->keyCaption : p->caption);
+        caption = touchHidden ? &p->keyCaption : &p->caption;
+    }
+    // The words are made again only when the caption changes: reading the controls table
+    // every frame cost a parse and its allocations.
+    if (!caption) {
+        current_.clear();
+        currentFrom_.clear();
+    } else if (*caption != currentFrom_ || (current_.empty() && !caption->empty())) {
+        current_ = withKeys(world(), *caption);
+        currentFrom_ = *caption;
     }
     setShown(ringEntity, ringUp_);
     setShown(wordsEntity, !current_.empty());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tf {
 namespace {
 
@@ -11,19 +13,26 @@ SeenSolid box(vec3 min, vec3 max, bool round = false) {
 }
 
 TEST(SceneryMap, ARouteGoesRoundAWallAndEveryLegOfItIsOpen) {
-    SceneryMap map;
-    map.add({box({-10, 0, 4}, {10, 3, 5})}); // a wall across the way north
-    vec2 from{0, 0}, to{0, 10};
-    EXPECT_FALSE(map.clearLine(from, to));
-    std::vector<vec2> route = map.route(from, to);
-    ASSERT_FALSE(route.empty());
-    EXPECT_GT(std::abs(route.front().x), 10); // round an end of the wall, not through it
-    vec2 at = from;
-    for (vec2 p : route) {
-        EXPECT_TRUE(map.clearLine(at, p)) << p.x << " " << p.y;
-        at = p;
+    // At the world's origin, and in a district far from it once the map is cleared round it.
+    for (vec2 centre : {vec2(0, 0), vec2(300, 300)}) {
+        SCOPED_TRACE(std::to_string(centre.x) + ", " + std::to_string(centre.y));
+        SceneryMap map;
+        map.clear(centre);
+        const vec3 c(centre.x, 0, centre.y);
+        map.add({box(c + vec3(-10, 0, 4), c + vec3(10, 3, 5))}); // a wall across the way north
+        vec2 from = centre, to = centre + vec2(0, 10);
+        EXPECT_FALSE(map.clearLine(from, to));
+        EXPECT_TRUE(map.blocked(centre + vec2(0, 4.5f)));
+        std::vector<vec2> route = map.route(from, to);
+        ASSERT_FALSE(route.empty());
+        EXPECT_GT(std::abs(route.front().x - centre.x), 10); // round an end of the wall, not through it
+        vec2 at = from;
+        for (vec2 p : route) {
+            EXPECT_TRUE(map.clearLine(at, p)) << p.x << " " << p.y;
+            at = p;
+        }
+        EXPECT_EQ(route.back(), to);
     }
-    EXPECT_EQ(route.back(), to);
 }
 
 TEST(SceneryMap, OnlyWhatStandsOnTheGroundBlocksAndRoundThingsFillTheirEllipse) {

@@ -2,7 +2,7 @@
 // its sky, sun and patrol routes), and every marker of its record (the player's start, the
 // robots, vehicles, keys, boxes and extras), its patrol waypoints and its flyers lie inside
 // that district, the markers and waypoints on the navigation mesh where the start can reach
-// them on foot.
+// them on foot; the player's robot stands at the start.
 #include "airdefence/Manager.h"
 #include "platform/graphics/Atmosphere.h"
 #include "platform/graphics/Camera.h"
@@ -10,6 +10,7 @@
 #include "platform/nav/NavigationSystem.h"
 #include "progression/DistrictSwitch.h"
 #include "progression/GameManager.h"
+#include "player/TransformObject.h"
 #include "support/ShippedContent.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,14 @@ TEST_F(Districts, EveryLevelPlaysInItsOwnDistrictWithEveryMarkerOnItsMesh) {
             const std::string problem = onFoot(mesh, from, p);
             EXPECT_EQ(problem, "") << m.get()->path();
         }
+        // The robot stands at the start (it is not swept there across the world from where it
+        // waited hidden).
+        frames(30);
+        auto* tx = world().findComponent<TransformObject>();
+        ASSERT_TRUE(tx && tx->robotBody());
+        const vec3 at = tx->robotBody()->transform().position();
+        EXPECT_LT(glm::distance(vec2(at.x, at.z), vec2(from.x, from.z)), 1.0f) << "the robot is at " << at.x << ", " << at.z;
+
         // The level's flyers circle over their district (its ground, or the water beside it).
         for (const EntityRef& f : gm->_FlyingCar)
             if (Entity* flyer = f.get(); flyer && flyer->activeInHierarchy()) {

@@ -126,6 +126,39 @@ TEST_F(TutorialHints, EachHintsWordsFitTheFormInPlay) {
     expectReadable("level 4, car");
 }
 
+TEST_F(TutorialHints, HintsThatCanBeUpTogetherStayReadableInTheFormTheyComeIn) {
+    // What a level can show at one moment: the hints of a chain come one after another, those
+    // that follow the player (the chase, the attack, a locked target) at any time.
+    struct Moment {
+        const char* what;
+        int level;
+        const char* toCar; // the button that takes the robot into the car first, if any
+        std::vector<const char*> hints;
+    } moments[] = {
+        {"level 1, the enemy hint", 1, nullptr, {"Enemy Pointer", "Lock Pointer", "Punch Pointer"}},
+        {"level 1, the stick hint", 1, nullptr, {"Joystick Pointer", "Lock Pointer", "Punch Pointer"}},
+        {"level 3, steering", 3, "HUD/Robot Buttons/Car", {"Turn Pointer", "Race Pointer", "Missile Pointer"}},
+        {"level 3, the map", 3, "HUD/Robot Buttons/Car", {"Map Pointer", "Missile Pointer"}},
+        {"level 3, the guns", 3, "HUD/Robot Buttons/Car", {"Gun Pointer", "Missile Pointer"}},
+        {"level 5, in the car", 5, "HUD/Robot Buttons/Car",
+         {"Car Transform", "Plane Image", "Airplane Pointer", "Fly Missile Pointer"}},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        loadLevel(m.level);
+        frames(360);
+        if (m.toCar) toForm(m.toCar, "HUD/Car Buttons");
+        for (HintTarget* h : hints()) h->getComponent<Image>()->setEnabled(false);
+        for (const char* name : m.hints) show(name);
+        frame();
+        for (const char* name : m.hints) {
+            HintTarget* h = hint(name);
+            EXPECT_TRUE(h->ringShown() || !h->currentWords().empty()) << name;
+        }
+        expectReadable(m.what);
+    }
+}
+
 TEST_F(TutorialHints, FromLevelSixTheFourCaptionsStackInAStripAtTheSide) {
     loadLevel(6);
     frames(360);

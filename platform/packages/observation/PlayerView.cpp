@@ -143,7 +143,8 @@ void collect(Entity& e, const Eyes& eyes, std::unordered_map<uint64_t, size_t>& 
     if (!e.activeInHierarchy()) return;
     // Most things are far off or out of the view: the box of their shapes is not looked at.
     constexpr float kLargest = 25; // m from its origin that a tagged thing's shapes reach at most
-    if (eyes.camera && tagged(e) && eyes.mayShow(e.transform().position(), kLargest)) {
+    if (eyes.camera && tagged(e) && eyes.mayShow(e.transform().position(), kLargest) &&
+        (!eyes.frustumOnly || inView(eyes.viewProjection, e.transform().position()))) {
         vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         if (drawnBox(e, lo, hi) && eyes.see(e, lo, hi)) {
             index[e.id().packed()] = out.size();

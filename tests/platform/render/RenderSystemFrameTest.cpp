@@ -180,6 +180,35 @@ TEST_F(RenderFrameTest, TheSceneSettingsGiveSkyFogAndAmbient) {
         << "the next scene starts from the defaults";
 }
 
+TEST_F(RenderFrameTest, TheActivePlacesAtmosphereOutranksTheSceneSettings) {
+    ASSERT_EQ(load(R"({"settings": {"sky": {"top": "#000080"}, "fog": {"start": 10, "end": 20}},
+                       "entities": [
+      {"name": "Harbour", "active": false, "components": {"Atmosphere": {"skyTop": [1, 0, 0], "skyHorizon": [0, 1, 0],
+        "fogStart": 30, "fogEnd": 60, "ambient": [0.2, 0.2, 0.2]}}},
+      {"name": "Pass", "components": {"Atmosphere": {"skyHorizon": [0, 0, 1], "fogColor": [1, 1, 1]}}}]})"),
+              "");
+    RenderFrame f = render->buildFrame(world);
+    EXPECT_EQ(f.fog.color, glm::vec3(1, 1, 1)) << "its own fog colour";
+    EXPECT_EQ(f.sky.horizon, glm::vec3(0, 0, 1));
+
+    world.findByPath("Pass")->setActive(false);
+    world.findByPath("Harbour")->setActive(true);
+    f = render->buildFrame(world);
+    EXPECT_EQ(f.sky.top, glm::vec3(1, 0, 0));
+    EXPECT_EQ(f.fog.color, glm::vec3(0, 1, 0)) << "without one, the horizon's";
+    EXPECT_FLOAT_EQ(f.fog.start, 30.0f);
+    EXPECT_FLOAT_EQ(f.fog.end, 60.0f);
+    EXPECT_EQ(f.ambient, glm::vec3(0.2f));
+
+    world.findByPath("Harbour")->setActive(false);
+    f = render->buildFrame(world);
+    EXPECT_NEAR(f.sky.top.b, 128 / 255.0f, 1e-5f) << "no place in play: the scene's own look";
+    EXPECT_FLOAT_EQ(f.fog.end, 20.0f);
+
+    EXPECT_THAT(load(R"({"entities": [{"name": "Dusk", "components": {"Atmosphere": {"fogStart": 50, "fogEnd": 40}}}]})"),
+                testing::HasSubstr("fogEnd must lie beyond fogStart"));
+}
+
 TEST(SceneLook, BadValuesKeepTheDefaultWithOneWarningNamingTheField) {
     struct Case {
         const char* settings;
