@@ -5,7 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/packages/ads/AdNetworks.h"
 #include "platform/store/Store.h"
-#include "progression/Cash.h"
+#include "rules/Cash.h"
 
 namespace tf {
 

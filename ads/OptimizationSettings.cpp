@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
-#include "progression/PlayerSettingsKeys.h"
+#include "rules/PlayerSettingsKeys.h"
 
 namespace tf {
 

@@ -101,7 +101,7 @@ void InterceptMissile::Run() {
     Rigidbody* body = rb.get();
     if (body) body->setVelocity(transform().forward() * MissileSpeed);
     if (targetTracking) {
-        const quat turned = aim::rotateTowards(transform().rotation(), guideRotation, TurnRate * dt);
+        const quat turned = rotateTowards(transform().rotation(), guideRotation, TurnRate * dt);
         if (body)
             body->setRotation(turned);
         else
@@ -129,7 +129,7 @@ void InterceptMissile::GuideMissile() {
     const float tgo = closing > 0 ? dist / closing : 0;
     const vec3 aimAt = there + v * tgo - here;
     if (dist > 1e-6f) {
-        const vec3 d = aim::rotateTowards(los / dist, aimAt, MissileViewAngle * 0.9f);
+        const vec3 d = rotateTowards(los / dist, aimAt, MissileViewAngle * 0.9f);
         guideRotation = lookRotation(d, transform().up());
     }
     targetlastPosition = there;

@@ -1,6 +1,6 @@
 #include "airdefence/MediumProjectile.h"
 
-#include "airdefence/HitLayer.h"
+#include "rules/HitLayer.h"
 #include "platform/core/World.h"
 
 namespace tf {

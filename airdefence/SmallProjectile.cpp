@@ -1,6 +1,6 @@
 #include "airdefence/SmallProjectile.h"
 
-#include "airdefence/HitLayer.h"
+#include "rules/HitLayer.h"
 
 namespace tf {
 

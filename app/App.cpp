@@ -12,7 +12,7 @@
 #include "platform/core/Presentation.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
-#include "progression/DurableKeys.h"
+#include "rules/SavedKeys.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -13,7 +13,7 @@
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/store/Store.h"
-#include "progression/DurableKeys.h"
+#include "rules/SavedKeys.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/Store.h"
 #include "progression/BinaryFormatterExtensions.h"
-#include "progression/DurableKeys.h"
+#include "rules/SavedKeys.h"
 
 #include <charconv>
 #include <cmath>

@@ -12,7 +12,7 @@
 // time.
 #include "BenchMain.h"
 
-#include "airdefence/Manager.h"
+#include "enemies/Manager.h"
 #include "app/GameHost.h"
 #include "enemies/EnemySoldier.h"
 #include "enemies/Tank.h"

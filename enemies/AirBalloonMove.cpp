@@ -1,6 +1,6 @@
 #include "enemies/AirBalloonMove.h"
 
-#include "enemies/Motion.h"
+#include "platform/core/Math.h"
 #include "platform/core/World.h"
 
 namespace tf {

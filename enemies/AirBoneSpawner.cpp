@@ -1,6 +1,6 @@
 #include "enemies/AirBoneSpawner.h"
 
-#include "enemies/Motion.h"
+#include "rules/HitLayer.h"
 #include "enemies/SpawnBox.h"
 #include "platform/core/World.h"
 

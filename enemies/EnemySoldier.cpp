@@ -1,6 +1,6 @@
 #include "enemies/EnemySoldier.h"
 
-#include "enemies/Motion.h"
+#include "rules/HitLayer.h"
 #include "enemies/Patrol.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"

@@ -1,6 +1,6 @@
 #include "enemies/Missile.h"
 
-#include "enemies/Motion.h"
+#include "platform/core/Math.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"

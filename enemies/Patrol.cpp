@@ -1,6 +1,6 @@
 #include "enemies/Patrol.h"
 
-#include "airdefence/Manager.h"
+#include "enemies/Manager.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavigationSystem.h"

@@ -1,6 +1,6 @@
 #include "enemies/Tank.h"
 
-#include "enemies/Motion.h"
+#include "platform/core/Math.h"
 #include "enemies/Patrol.h"
 #include "enemies/VehicleHits.h"
 #include "platform/core/World.h"

@@ -1,6 +1,6 @@
 #include "enemies/VehicleHits.h"
 
-#include "enemies/Motion.h"
+#include "rules/HitLayer.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "rules/SavedKeys.h"
 
 #include <algorithm>
 
@@ -34,7 +35,8 @@ void LockedBadge::start() {
 
 void LockedBadge::refused() {
     const Store* store = world().store();
-    const int open = std::max<int64_t>(store && store->hasKey("levelComplete") ? store->getInt("levelComplete") : 1, 1);
+    const int open =
+        std::max<int64_t>(store && store->hasKey(keys::levelComplete.name) ? readKey(store, keys::levelComplete) : 1, 1);
     until_ = world().time().unscaledTime() + messageSeconds;
     if (auto* text = getComponent<Text>()) text->text = winFirst(open);
     if (auto* rect = getComponent<RectTransform>()) rect->sizeDelta.y = height_ * 2;

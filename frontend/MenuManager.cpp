@@ -10,6 +10,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "rules/Cash.h"
 
 namespace tf {
 
@@ -52,7 +53,7 @@ void MenuManager::start() {
     world().time().setTimeScale(1);
     if (auto* audio = world().system<AudioSystem>()) audio->setListenerVolume(1);
     Store* store = world().store();
-    Cash = store ? store->getInt("Cash") : 0;
+    Cash = readCash(store);
     log::info("TimeScale MenuManager", world().time().timeScale());
 
     const Ref<MenuManager> self(this);
@@ -65,8 +66,8 @@ void MenuManager::start() {
             if (MenuManager* menu = self.get()) menu->onMusicMute(t);
         });
 
-    if (store && store->hasKey("Music")) {
-        bool muted = store->getInt("Music") != 0;
+    if (store && store->hasKey(keys::Music.name)) {
+        bool muted = readKey(store, keys::Music) != 0;
         if (AudioSource* src = soundSource.get()) src->setMute(muted);
         // Switching the toggle on runs its handler, which stores the same value again.
         if (muted)
@@ -82,7 +83,7 @@ void MenuManager::start() {
 void MenuManager::update() {
     if (Text* label = cashText.get()) {
         Store* store = world().store();
-        label->text = std::to_string(store ? store->getInt("Cash") : 0);
+        label->text = std::to_string(readCash(store));
     }
 }
 
@@ -101,7 +102,7 @@ void MenuManager::onMusicMute(EntityRef) {
     }
     bool on = m->isOn;
     if (AudioSource* src = soundSource.get()) src->setMute(on);
-    if (Store* store = world().store()) store->setInt("Music", on ? 1 : 0);
+    if (Store* store = world().store()) writeKey(store, keys::Music, on ? 1 : 0);
     log::info("Music Value ", on ? "True" : "False");
 }
 
@@ -171,7 +172,7 @@ void MenuManager::onGetReward() {
 }
 
 void MenuManager::LevelOne(int a) {
-    if (Store* store = world().store()) store->setInt("currentLevel", a);
+    if (Store* store = world().store()) writeKey(store, keys::currentLevel, a);
     if (auto* scenes = world().system<SceneManager>()) scenes->loadScene(kLevelScene);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "rules/SavedKeys.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ void MenuRobot::lateUpdate() {
     Entity* panel = menu.get();
     if (!panel || !panel->activeInHierarchy() || robots.empty()) return;
     const Store* store = world().store();
-    const int chosen = std::clamp<int>(store ? store->getInt("myRobot") : 0, 0, int(robots.size()) - 1);
+    const int chosen = std::clamp<int>(readKey(store, keys::myRobot), 0, int(robots.size()) - 1);
     for (size_t i = 0; i < robots.size(); ++i)
         if (Entity* r = robots[i].get(); r && r->activeFlag() != (int(i) == chosen)) r->setActive(int(i) == chosen);
 }

@@ -7,7 +7,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "progression/PlayerSettingsKeys.h"
+#include "rules/PlayerSettingsKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "progression/GameManager.h"
 
 namespace tf {
 
@@ -11,8 +12,7 @@ TF_COMPONENT(PointerTutorial, Component) {
 }
 
 void PointerTutorial::start() {
-    Store* store = world().store();
-    int level = store ? store->getInt("currentLevel") : 0;
+    const int level = GameManager::runLevelOf(world());
     if (level != 3)
         if (Entity* p = pointer.get()) p->setActive(false);
 }

@@ -130,8 +130,7 @@ void TutorialManager::LevelCondition(int level) {
 }
 
 void TutorialManager::start() {
-    Store* store = world().store();
-    currentLevel = store ? store->getInt("currentLevel") : 0;
+    currentLevel = gameManager ? gameManager.get()->runLevel() : GameManager::runLevelOf(world());
     LevelCondition(currentLevel);
     startTimer = level5 = First = Second = Third = notFlying = false;
     if (currentLevel >= 1) {

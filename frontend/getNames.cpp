@@ -9,6 +9,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "rules/SavedKeys.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ void getNames::awake() {
 void getNames::LevelUnlockButtonsAwake() {
     log::info("LevelLockButtonAwake");
     Store* store = world().store();
-    int L = store ? store->getInt("levelComplete") : 0;
+    int L = readKey(store, keys::levelComplete);
     log::info("Update Buttons Get names ", L);
     // Progress past the last button unlocks them all.
     int last = std::min<int64_t>(int64_t(L) - 1, int64_t(buttons.size()) - 1);
@@ -49,7 +50,7 @@ void getNames::start() {
     for (Button* b : entity().getComponentsInChildren<Button>()) buttons.emplace_back(b);
 
     Store* store = world().store();
-    int L = store && store->hasKey("levelComplete") ? store->getInt("levelComplete") : 1;
+    int L = store && store->hasKey(keys::levelComplete.name) ? readKey(store, keys::levelComplete) : 1;
     const Ref<getNames> self(this);
     for (size_t j = 0; j < buttons.size(); ++j) {
         Button* b = buttons[j].get();
@@ -66,7 +67,7 @@ void getNames::start() {
 
 void getNames::ButtonClicked(int b) {
     if (Entity* loading = Loading.get()) loading->setActive(true);
-    if (Store* store = world().store()) store->setInt("currentLevel", b);
+    if (Store* store = world().store()) writeKey(store, keys::currentLevel, b);
     // The load takes effect after this frame, so the steps below still run.
     if (auto* scenes = world().system<SceneManager>()) scenes->loadScene(kLevelScene);
     if (AdsManager* ads = AdsManager::Instance()) {

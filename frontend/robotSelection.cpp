@@ -7,7 +7,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "progression/BinaryFormatterExtensions.h"
-#include "progression/Cash.h"
+#include "rules/Cash.h"
 
 namespace tf {
 
@@ -77,7 +77,7 @@ void robotSelection::start() {
     }
     currentRobo = 0;
     Store* store = world().store();
-    Cash = store ? store->getInt("Cash") : 0;
+    Cash = readCash(store);
     loadRecord();
     SpawnRobo(0);
     RobotLockUpdate();
@@ -86,8 +86,8 @@ void robotSelection::start() {
 
 void robotSelection::loadRecord() {
     Store* store = world().store();
-    if (!store || !store->hasKey("PlayerData")) return; // the authored locks; the first purchase writes it
-    std::string stored = store->getString("PlayerData");
+    if (!store || !store->hasKey(keys::PlayerData.name)) return; // the authored locks; the first purchase writes it
+    std::string stored = readKey(store, keys::PlayerData);
     auto decoded = BinaryFormatterExtensions::DeserializeFromString({}, stored);
     if (!decoded.ok()) {
         // The stored text is left as it is; the authored locks apply until a purchase.
@@ -103,7 +103,7 @@ void robotSelection::loadRecord() {
         for (size_t i = record.size(); i < locks.size(); ++i) record.push_back(locks[i]);
     }
     locks = record;
-    store->setString("PlayerData", BinaryFormatterExtensions::SerializeToString({}, locks));
+    writeKey(store, keys::PlayerData, BinaryFormatterExtensions::SerializeToString({}, locks));
 }
 
 void robotSelection::SpawnRobo(int a) {
@@ -122,7 +122,7 @@ void robotSelection::RobotLockUpdate() {
 
 void robotSelection::update() {
     Store* store = world().store();
-    Cash = store ? store->getInt("Cash") : 0;
+    Cash = readCash(store);
     if (currentRobo >= 0 && currentRobo < int(robotPrices.size())) setLabel(priceText, robotPrices[currentRobo]);
     setLabel(cashText, Cash);
     setActive(buy, locked(currentRobo));
@@ -136,11 +136,11 @@ void robotSelection::PurchaseRobot() {
     int price = robotPrices[currentRobo];
     if (price < Cash) {
         Cash = addCash(Cash, -int64_t(price));
-        if (Store* store = world().store()) store->setInt(kCashKey, Cash);
+        if (Store* store = world().store()) writeKey(store, keys::Cash, Cash);
         locks[currentRobo] = false;
         RobotLockUpdate();
         if (Store* store = world().store())
-            store->setString("PlayerData", BinaryFormatterExtensions::SerializeToString({}, locks));
+            writeKey(store, keys::PlayerData, BinaryFormatterExtensions::SerializeToString({}, locks));
     } else {
         // Equal cash is not enough. The out-of-cash panel's own close button brings the garage back.
         setActive(outofCash, true);
@@ -153,7 +153,7 @@ void robotSelection::SelectRobot() {
         log::info("robotSelection: robot ", currentRobo, " is locked; buy it before choosing it");
         return;
     }
-    if (Store* store = world().store()) store->setInt("myRobot", currentRobo);
+    if (Store* store = world().store()) writeKey(store, keys::myRobot, currentRobo);
     if (class getNames* levels = getNames.get()) levels->LevelUnlockButtonsAwake();
 }
 

@@ -1,6 +1,6 @@
 #include "player/MissileLauncher.h"
 
-#include "enemies/Motion.h"
+#include "platform/core/Math.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"

@@ -1,7 +1,7 @@
 #include "player/MyMissile.h"
 
-#include "enemies/DamageManager.h"
-#include "enemies/Motion.h"
+#include "rules/DamageManager.h"
+#include "platform/core/Math.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"

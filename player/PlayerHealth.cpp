@@ -1,6 +1,6 @@
 #include "player/PlayerHealth.h"
 
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 #include "progression/GameManager.h"

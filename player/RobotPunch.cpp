@@ -1,6 +1,6 @@
 #include "player/RobotPunch.h"
 
-#include "enemies/Hit_Box.h"
+#include "rules/Hit_Box.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/packages/character/ThirdPersonController.h"

@@ -12,6 +12,7 @@
 #include "platform/store/Store.h"
 #include "player/TutorialLink.h"
 #include "progression/GameManager.h"
+#include "rules/SavedKeys.h"
 
 #include <cmath>
 
@@ -151,8 +152,8 @@ std::string TransformObject::validate(const TransformObject& t) {
 void TransformObject::start() {
     showTut = dead = flydead = flying = false;
     Store* store = world().store();
-    currentLevel = store ? store->getInt("currentLevel") : 0;
-    currentRobo = store ? store->getInt("myRobot") : 0;
+    currentLevel = gameManager ? gameManager.get()->runLevel() : GameManager::runLevelOf(world());
+    currentRobo = readKey(store, keys::myRobot);
     log::info("Current Level TransformObject", currentLevel);
     setActive(Map, false);
 
@@ -170,8 +171,8 @@ void TransformObject::start() {
     Entity* robot = robotBody();
     GameManager* gm = gameManager.get();
     if (gm && !gm->levels.empty()) {
-        // A stored level past the records plays the nearest one, as the level controller does.
-        int index = std::clamp(currentLevel, 1, int(gm->levels.size())) - 1;
+        // The controller holds the run's level within its records.
+        const int index = currentLevel - 1;
         if (Entity* start = gm->levels[size_t(index)].playerPosition.get(); start && robot) {
             // Put there while still hidden, so that its body comes into play at the start
             // instead of being swept there from where the robot waited (across the world).

@@ -8,6 +8,8 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
 #include "progression/SoundManager.h"
+#include "rules/RunLevel.h"
+#include "rules/SavedKeys.h"
 
 #include <charconv>
 #include <cmath>
@@ -173,6 +175,17 @@ std::string checkArray(int level, int count, const char* what, const std::vector
 
 } // namespace
 
+int GameManager::runLevel() {
+    // Out-of-range levels play the nearest one; the stored value is left for its writers.
+    if (!runLevel_) runLevel_ = resolveRunLevel(world().store(), int(levels.size()));
+    return runLevel_;
+}
+
+int GameManager::runLevelOf(World& world) {
+    if (GameManager* gm = world.findComponent<GameManager>()) return gm->runLevel();
+    return readKey(world.store(), keys::currentLevel);
+}
+
 void GameManager::start() {
     world().time().setTimeScale(1);
     if (auto* audio = world().system<AudioSystem>()) audio->setListenerVolume(1);
@@ -180,22 +193,12 @@ void GameManager::start() {
     KeyBoxShow = false;
 
     Store* store = world().store();
-    int stored = store ? store->getInt("currentLevel") : 0;
     if (levels.empty()) {
-        log::error("GameManager: the scene has no level records; level ", stored, " is not set up");
+        log::error("GameManager: the scene has no level records; level ", readKey(store, keys::currentLevel),
+                   " is not set up");
         return;
     }
-    // Out-of-range levels play the nearest one; the stored value is left for its writers.
-    int count = int(levels.size());
-    currentLevel = stored;
-    if (stored < 1) {
-        currentLevel = 1;
-        log::warning("GameManager: stored currentLevel ", stored, " names no level; playing level 1");
-    } else if (stored > count) {
-        currentLevel = count;
-        log::warning("GameManager: stored currentLevel ", stored, " is past the last level; playing level ",
-                     count);
-    }
+    currentLevel = runLevel();
     // A copy: the activations below run other components' hooks.
     const Levels R = levels[currentLevel - 1];
     const int n = currentLevel;
@@ -205,7 +208,7 @@ void GameManager::start() {
         log::warning("GameManager: level ", n, " has no LevelPosition; skipped");
 
     log::info("Current Level ", currentLevel, "\nLevel Complete ",
-              store ? store->getInt("levelComplete") : 0);
+              readKey(store, keys::levelComplete));
 
     maxRobo = R.robots;
     maxCars = R.cars;

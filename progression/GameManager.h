@@ -15,6 +15,7 @@
 namespace tf {
 
 class Text;
+class World;
 class AudioSource;
 class SoundManager;
 
@@ -128,10 +129,19 @@ class GameManager : public Component {
 
     /// Set-up, when the controller first becomes active.
     void start() override;
+
+    /// The level this run plays, resolved from the stored "currentLevel" at the first ask
+    /// (as the scene's parts start) and kept for the scene: a win moves `currentLevel` on,
+    /// not this.
+    int runLevel();
+    /// The run's level as the scene's level controller resolves it; the stored value as it
+    /// is in a scene without one.
+    static int runLevelOf(World& world);
     /// Every frame, also while paused or decided: evaluation, clock and counter labels.
     void update() override;
 
   private:
+    int runLevel_ = 0; // 0 until resolved
     void refreshTagLists();
     bool enemiesLeft() const;
     void win();

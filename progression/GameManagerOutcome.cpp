@@ -10,9 +10,10 @@
 #include "platform/packages/analytics/AnalyticsService.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Text.h"
-#include "progression/Cash.h"
+#include "rules/Cash.h"
 #include "progression/GameManager.h"
 #include "progression/SoundManager.h"
+#include "rules/SavedKeys.h"
 
 namespace tf {
 
@@ -73,10 +74,10 @@ void GameManager::GameComplete() {
     setActive(_levelComplete, true);
     if (robotFormActive()) setActive(HealthBar, false);
 
-    int b = store ? store->getInt("levelComplete") : 0;
+    int b = readKey(store, keys::levelComplete);
     currentLevel += 1; // now the next level's number
     if (currentLevel > b) {
-        if (store) store->setInt("levelComplete", currentLevel);
+        if (store) writeKey(store, keys::levelComplete, currentLevel);
         log::info("If Condition \nCurrent Level ", currentLevel, "Level COmplete ", b);
     }
     log::info("out of if Condition \nCurrent Level ", currentLevel, "Level COmplete ", b);
@@ -199,7 +200,7 @@ void GameManager::onPauseRestart() {
 
 void GameManager::onNext() {
     // After the last level this is one past the last record; the set-up plays the last one.
-    if (Store* store = world().store()) store->setInt("currentLevel", currentLevel);
+    if (Store* store = world().store()) writeKey(store, keys::currentLevel, currentLevel);
     leaveTo(kLevelScene, false, false);
 }
 

@@ -1,8 +1,8 @@
 #include "progression/PickupKeyBox.h"
 
 #include "platform/core/World.h"
-#include "progression/Cash.h"
-#include "progression/PlayerTags.h"
+#include "rules/Cash.h"
+#include "rules/PlayerTags.h"
 
 namespace tf {
 

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/Store.h"
+#include "rules/SavedKeys.h"
 
 namespace tf {
 
@@ -40,14 +41,14 @@ void logical::GameOver() {
 void logical::OnGameClose() {
     Store* store = world().store();
     if (!store) return;
-    store->setFloat("timer", timer);
-    store->setInt("lives", lives);
+    writeKey(store, keys::timer, timer);
+    writeKey(store, keys::lives, lives);
 }
 
 void logical::OnGameStartorResume() {
     Store* store = world().store();
-    lives = store ? store->getInt("lives") : 0;
-    timer = store ? store->getFloat("timer") : 0.0f;
+    lives = readKey(store, keys::lives);
+    timer = readKey(store, keys::timer);
 }
 
 } // namespace tf

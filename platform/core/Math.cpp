@@ -1,5 +1,6 @@
 #include "platform/core/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tf {
@@ -53,6 +54,62 @@ quat lookRotation(const vec3& forward, const vec3& up) {
     vec3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);
     return glm::normalize(glm::quat_cast(m));
+}
+
+quat lookRotationOr(const vec3& direction, const quat& current, const vec3& up) {
+    if (!(glm::length(direction) > 1e-6f)) return current;
+    return lookRotation(direction, up);
+}
+
+namespace {
+
+bool isZero(const quat& q) {
+    return !(glm::dot(q, q) > 1e-24f);
+}
+
+} // namespace
+
+float angleBetween(const quat& a, const quat& b) {
+    if (isZero(a) || isZero(b)) return 0.0f;
+    const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
+    return glm::degrees(2.0f * std::acos(d));
+}
+
+quat rotateTowards(const quat& from, const quat& to, float maxDegrees) {
+    if (isZero(to)) return isZero(from) ? quat(1, 0, 0, 0) : glm::normalize(from);
+    const quat start = isZero(from) ? quat(1, 0, 0, 0) : glm::normalize(from);
+    const float angle = angleBetween(start, to);
+    if (angle <= 1e-4f || angle <= maxDegrees) return glm::normalize(to);
+    if (maxDegrees <= 0) return start;
+    return glm::normalize(glm::slerp(start, glm::normalize(to), maxDegrees / angle));
+}
+
+vec3 rotateTowards(const vec3& from, const vec3& to, float maxDegrees) {
+    const float lf = glm::length(from), lt = glm::length(to);
+    if (lt < 1e-9f || lf < 1e-9f) return from;
+    const vec3 a = from / lf, b = to / lt;
+    const float angle = std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f));
+    const float step = glm::radians(std::max(maxDegrees, 0.f));
+    if (angle <= step) return b * lf;
+    vec3 axis = glm::cross(a, b);
+    if (glm::length(axis) < 1e-6f) {
+        // Opposite: any axis at right angles serves, the vertical one first.
+        axis = glm::cross(a, vec3(0, 1, 0));
+        if (glm::length(axis) < 1e-6f) axis = glm::cross(a, vec3(1, 0, 0));
+    }
+    return glm::angleAxis(step, glm::normalize(axis)) * a * lf;
+}
+
+quat slerpClamped(const quat& from, const quat& to, float t) {
+    return glm::normalize(glm::slerp(glm::normalize(from), glm::normalize(to), glm::clamp(t, 0.0f, 1.0f)));
+}
+
+float pingPong(float t, float length) {
+    if (!(length > 0)) return 0;
+    float period = 2 * length;
+    float m = std::fmod(t, period);
+    if (m < 0) m += period;
+    return m <= length ? m : period - m;
 }
 
 } // namespace tf

@@ -4,7 +4,7 @@
 // target, and the player's shots destroy it.
 #include "AirDefenceScene.h"
 #include "airdefence/AntiMissileGunController.h"
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "platform/packages/ballistics/BulletGun.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerHealth.h"

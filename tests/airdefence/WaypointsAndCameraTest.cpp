@@ -1,6 +1,6 @@
 // The scene's waypoint registry and the camera that steps through the shared target list.
 #include "airdefence/CameraManager.h"
-#include "airdefence/Manager.h"
+#include "enemies/Manager.h"
 #include "support/SceneHarness.h"
 
 namespace tf {

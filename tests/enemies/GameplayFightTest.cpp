@@ -1,7 +1,7 @@
 // A fight in the shipped gameplay scene, level 1: bullets bring one robot down through its
 // hit box, a missile the other, then the car locks the tank and fires; the tank dies into its
 // wreck, the counts fall and the level is won 2 s after the last target.
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "enemies/Tank.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"

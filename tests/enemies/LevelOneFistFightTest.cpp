@@ -2,7 +2,7 @@
 // its body's control record, as a pad would) runs at each enemy robot and punches while the
 // enemies chase it and hit back; the tutorial's lock and punch hints follow the enemy's AI;
 // then the car locks the tank and its missile wins the level.
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "frontend/TutorialManager.h"
 #include "platform/core/World.h"
 #include "platform/packages/character/ThirdPersonController.h"

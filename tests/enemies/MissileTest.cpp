@@ -2,7 +2,7 @@
 // launcher, on the real physics step.
 #include "enemies/LaunchMissile.h"
 #include "enemies/Missile.h"
-#include "enemies/Motion.h"
+#include "platform/core/Math.h"
 #include "support/SceneHarness.h"
 
 namespace tf {

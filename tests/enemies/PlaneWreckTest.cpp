@@ -1,6 +1,6 @@
 // A level flyer of the real gameplay scene brought down: it leaves the count at once, and its
 // wreck glides on along its heading, slowing, falls trailing smoke and explodes 6 s later.
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/World.h"
 #include "support/ShippedContent.h"

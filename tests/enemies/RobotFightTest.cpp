@@ -1,7 +1,7 @@
 // The player's robot and an enemy robot, both from the shared templates, fighting hand to
 // hand: the enemy runs at the player and its blows drain the health bar until the level is
 // lost; the player's fists fell an enemy in three punches.
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "platform/core/SceneManager.h"
 #include "platform/packages/melee_ai/MeleeAI.h"
 #include "platform/ui/Image.h"

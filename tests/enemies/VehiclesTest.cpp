@@ -1,7 +1,7 @@
 // Tanks and planes counting projectile contacts, the dead plane's slowing fall, the circling
 // plane, and the held-key batch launchers.
 #include "enemies/EnemyPlane.h"
-#include "enemies/EnemyTankManager.h"
+#include "enemies/SpawnManager.h"
 #include "enemies/Plane.h"
 #include "enemies/Tank.h"
 #include "support/SceneHarness.h"

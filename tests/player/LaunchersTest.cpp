@@ -1,5 +1,5 @@
 // The vehicles' target lock, the launch on "Fire2" and the homing missile's single hit.
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/packages/ballistics/BulletGun.h"

@@ -3,7 +3,7 @@
 // robots, vehicles, keys, boxes and extras), its patrol waypoints and its flyers lie inside
 // that district, the markers and waypoints on the navigation mesh where the start can reach
 // them on foot; the player's robot stands at the start.
-#include "airdefence/Manager.h"
+#include "enemies/Manager.h"
 #include "platform/graphics/Atmosphere.h"
 #include "platform/graphics/Camera.h"
 #include "platform/nav/NavMesh.h"

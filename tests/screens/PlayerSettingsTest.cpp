@@ -7,7 +7,7 @@
 
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-#include "progression/PlayerSettingsKeys.h"
+#include "rules/PlayerSettingsKeys.h"
 
 namespace tf {
 namespace {

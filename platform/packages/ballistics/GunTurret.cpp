@@ -86,13 +86,7 @@ void GunTurret::update() {
     }
     Transform& mount = transform();
     const vec3 aim = t->transform().position() + vec3(0, aimHeight, 0) - mount.position();
-    const float off = angleBetween(mount.forward(), aim);
-    const float step = turnRate * world().time().deltaTime();
-    const quat want = lookRotation(aim);
-    if (off <= step || off < 1e-3f)
-        mount.setRotation(want);
-    else
-        mount.setRotation(glm::normalize(glm::slerp(mount.rotation(), want, step / off)));
+    mount.setRotation(rotateTowards(mount.rotation(), lookRotation(aim), turnRate * world().time().deltaTime()));
     if (g) g->firing = angleBetween(mount.forward(), aim) <= fireAngle;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A body part that bullets (and punches) can strike: it hands each hit to its DamageManager
 // with the part's damage multiplier, then plays the hit sound and shows the impact.
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 #include "platform/packages/ballistics/BulletHitReceiver.h"
 
 namespace tf {

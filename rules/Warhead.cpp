@@ -1,4 +1,4 @@
-#include "airdefence/Warhead.h"
+#include "rules/Warhead.h"
 
 namespace tf {
 

@@ -1,6 +1,6 @@
 // The one rule for money: sums hold at the 32-bit limits.
-#include "progression/Cash.h"
-#include "progression/PlayerTags.h"
+#include "rules/Cash.h"
+#include "rules/PlayerTags.h"
 
 #include "platform/core/World.h"
 #include "platform/store/Store.h"

@@ -1,14 +1,18 @@
-#include "airdefence/HitLayer.h"
+#include "rules/HitLayer.h"
 
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
 
 namespace tf {
 
-HitLayer hitLayerOf(World& world, const Collision& collision) {
+std::string otherLayerName(World& world, const Collision& collision) {
     const Entity* other = world.get(collision.otherEntity);
-    if (!other) return HitLayer::Other;
-    const std::string name = Physics::layerToName(world, other->layer());
+    if (!other) return {};
+    return Physics::layerToName(world, other->layer());
+}
+
+HitLayer hitLayerOf(World& world, const Collision& collision) {
+    const std::string name = otherLayerName(world, collision);
     if (name == "EnemyPlane") return HitLayer::Plane;
     if (name == "EnemyTank") return HitLayer::Tank;
     if (name == "EnemySoldier") return HitLayer::Soldier;

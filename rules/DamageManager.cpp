@@ -1,4 +1,4 @@
-#include "enemies/DamageManager.h"
+#include "rules/DamageManager.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"

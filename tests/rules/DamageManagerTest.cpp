@@ -1,7 +1,7 @@
 // Hit points, the death sequence with its posed wreck, the missile's direct kill, and the
 // hit boxes that hand bullet hits on.
-#include "enemies/DamageManager.h"
-#include "enemies/Hit_Box.h"
+#include "rules/DamageManager.h"
+#include "rules/Hit_Box.h"
 #include "platform/core/Log.h"
 #include "platform/packages/ballistics/BallisticsSystem.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,8 +1,8 @@
-#include "airdefence/WarheadHits.h"
+#include "player/WarheadHits.h"
 
-#include "airdefence/Warhead.h"
-#include "enemies/DamageManager.h"
-#include "enemies/Hit_Box.h"
+#include "rules/Warhead.h"
+#include "rules/DamageManager.h"
+#include "rules/Hit_Box.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "player/PlayerHealth.h"

@@ -1,4 +1,4 @@
-#include "enemies/Hit_Box.h"
+#include "rules/Hit_Box.h"
 
 #include "platform/core/World.h"
 

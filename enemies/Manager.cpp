@@ -1,4 +1,4 @@
-#include "airdefence/Manager.h"
+#include "enemies/Manager.h"
 
 #include "platform/core/World.h"
 

@@ -1,4 +1,4 @@
-#include "progression/Cash.h"
+#include "rules/Cash.h"
 
 #include "platform/store/Store.h"
 
@@ -13,9 +13,13 @@ int32_t addCash(int32_t balance, int64_t amount) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t(balance) + amount, INT32_MIN, INT32_MAX));
 }
 
+int32_t readCash(const Store* store) {
+    return readKey(store, keys::Cash);
+}
+
 bool payCash(Store* store, int64_t amount) {
     if (!store) return false;
-    return store->setInt(kCashKey, addCash(store->getInt(kCashKey), amount));
+    return writeKey(store, keys::Cash, addCash(readCash(store), amount));
 }
 
 } // namespace tf
