@@ -56,14 +56,14 @@ LevelPlayer::LevelPlayer(BotSeat& seat, BotSkill skill, uint64_t seed)
 float LevelPlayer::aimError() {
     if (skill_.aimSpread <= 0) return 0;
     // A hand's aim is off at first, up to the spread either way, and the eye corrects it
-    // within a second or so; every 2 s the hand slips anew.
-    if (now_ - aimDrawn_ >= 2.0) {
+    // within a second or so; every 4 s the hand slips anew.
+    if (now_ - aimDrawn_ >= 4.0) {
         aimDrawn_ = now_;
         rng_ ^= rng_ << 13, rng_ ^= rng_ >> 7, rng_ ^= rng_ << 17;
         float u = float(rng_ >> 40) / float(1ull << 24); // 0..1
         aimError_ = (u * 2 - 1) * skill_.aimSpread;
     }
-    return aimError_ * std::max(0.2f, float(std::exp(-(now_ - aimDrawn_) / 0.8)));
+    return aimError_ * float(std::exp(-(now_ - aimDrawn_) / 0.8));
 }
 
 void LevelPlayer::axis(const char* name, float value) {

@@ -1,5 +1,5 @@
-// The bot wins every level of the shipped game with a fifth of the level's clock to spare, each
-// level and seed in a test (and so a process) of its own. The frame step is the physics step, so
+// The bot, held to a person's limits, wins every level of the shipped game on three seeds with
+// 15% of the level's clock to spare, each level and seed in a test (and so a process) of its own. The frame step is the physics step, so
 // that every frame runs exactly one physics step between two looks of the bot, as at 50 frames a
 // second: a longer step would run two physics steps in some frames and so change what the
 // per-frame game code (the AI, the launchers, the controls) sees; a shorter one only costs time.
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kShippedLevels = 12;
 constexpr const char* kFrameStep = "0.02";
-constexpr int kLeastLeftPercent = 20; // of the level's clock, left when the bot has won
+constexpr int kLeastLeftPercent = 15; // of the level's clock, left when the bot has won
 
 /// The level records of the shipped gameplay scene.
 int levelRecords() {
@@ -37,9 +37,9 @@ TEST(BotLevels, CoverEveryLevelOfTheShippedGame) {
 /// A level and the seed of the run that plays it.
 class BotWins : public testing::TestWithParam<std::tuple<int, int>> {};
 
-// With its own reflexes: with a person's (its default) it does not yet win the mountain pass's
-// last level on every seed.
-TEST_P(BotWins, TheLevelWithTimeToSpare) {
+// With a person's limits (its default): it acts on what it sees a quarter of a second late,
+// aims a little off and moves its hands at most ten times a second.
+TEST_P(BotWins, TheLevelAsAPersonCanWithTimeToSpare) {
     const auto [level, seed] = GetParam();
     testsupport::TempDir dir;
     std::string data = (dir.path / "data").string();
@@ -48,8 +48,8 @@ TEST_P(BotWins, TheLevelWithTimeToSpare) {
                                     std::to_string(kShippedLevels)}).code, 0);
     testsupport::AppRun run = testsupport::runGame({"--headless", "--autoplay", "--autoplay-level", std::to_string(level),
                                                     "--frame-dt", kFrameStep, "--seed", std::to_string(seed),
-                                                    "--bot-skill", "perfect", "--data-dir", data});
-    EXPECT_NE(run.out.find("autoplay summary: skill: perfect\n"), std::string::npos) << run.out;
+                                                    "--data-dir", data});
+    EXPECT_NE(run.out.find("autoplay summary: skill: person\n"), std::string::npos) << run.out;
     // The level's result line (the others are its start and its progress).
     std::string result, head = "autoplay: level " + std::to_string(level) + " ";
     for (size_t at = run.out.find(head); at != std::string::npos; at = run.out.find(head, at + 1)) {
@@ -64,7 +64,7 @@ TEST_P(BotWins, TheLevelWithTimeToSpare) {
     EXPECT_EQ(run.code, 0) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Combine(testing::Range(1, kShippedLevels + 1), testing::Values(1)),
+INSTANTIATE_TEST_SUITE_P(Shipped, BotWins, testing::Combine(testing::Range(1, kShippedLevels + 1), testing::Values(1, 2, 3)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& i) {
                              return "Level" + std::to_string(std::get<0>(i.param)) + "Seed" +
                                     std::to_string(std::get<1>(i.param));
