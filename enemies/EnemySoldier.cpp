@@ -1,5 +1,6 @@
 #include "enemies/EnemySoldier.h"
 
+#include "rules/CombatLog.h"
 #include "rules/HitLayer.h"
 #include "enemies/Patrol.h"
 #include "platform/anim/Animator.h"
@@ -78,8 +79,11 @@ void EnemySoldier::update() {
 void EnemySoldier::onContactEnter(const Collision& collision) {
     if (_isdead) return;
     const std::string layer = otherLayerName(world(), collision);
-    if (layer == "Projectile")
+    if (layer == "Projectile") {
+        const vec3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
+        CombatLog::hit(world(), entity(), point, std::nullopt, true);
         Dead();
+    }
     else if (layer == "Ground")
         land();
 }

@@ -1,5 +1,6 @@
 #include "enemies/VehicleHits.h"
 
+#include "rules/CombatLog.h"
 #include "rules/HitLayer.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -15,6 +16,10 @@ bool takeProjectileHit(Component& vehicle, const Collision& collision, float& he
                        Rigidbody* body) {
     if (dead || !isProjectile(vehicle.world(), collision)) return false;
     health -= 1;
+    const vec3 point = collision.contacts.empty() ? vehicle.transform().position() : collision.contacts.front().point;
+    std::optional<vec3> from;
+    if (Entity* round = vehicle.world().get(collision.otherBodyEntity)) from = round->transform().position();
+    CombatLog::hit(vehicle.world(), vehicle.entity(), point, from, health <= 0);
     if (health > 0) return true;
     dead = true;
     if (smoke) smoke->setActive(true);

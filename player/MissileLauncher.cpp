@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "player/LockReticle.h"
 #include "progression/GameManager.h"
 
 namespace tf {
@@ -43,7 +44,11 @@ void MissileLauncher::update() {
 void MissileLauncher::ShootOnButton() { launchIfLocked(); }
 
 void MissileLauncher::launchIfLocked() {
-    if (!targetLocked) return;
+    if (!targetLocked) {
+        // The press is seen and heard even when it launches nothing.
+        LockReticle::noLock(world(), fireTime < kReadyBelow ? "NO LOCK" : "RELOADING");
+        return;
+    }
     FireMissile();
     launched();
 }

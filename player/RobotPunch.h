@@ -3,7 +3,8 @@
 // `interval` seconds; `hitDelay` seconds into each punch the blow lands on the hit boxes of
 // whatever stands in front within `reach` (one hit box per target, the one nearest the blow),
 // with `damage` and an impulse of `force` along the robot's facing. Each punch also raises
-// the body's attacking flag, so its animation shows it.
+// the body's attacking flag, so its animation shows it. Locked on (RobotLock), each punch
+// turns to the target and lands on it within the lock's forgiving cone and reach.
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
 #include "platform/packages/melee_ai/MeleeStrike.h"
@@ -35,6 +36,9 @@ class RobotPunch : public Component {
 
   private:
     void land();
+    Entity* lockedTarget() const;
+    /// A locked target within the lock's cone and reach takes the blow; true when it did.
+    bool landOnLocked(const MeleeBlow& blow);
     std::vector<MeleeTarget> targets_; // kept for each punch's targets
     double next_ = 0;
     double blowAt_ = -1;

@@ -1,5 +1,6 @@
 #include "rules/DamageManager.h"
 
+#include "rules/CombatLog.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -56,6 +57,7 @@ void DamageManager::MyDead() {
 }
 
 void DamageManager::die(Entity* wreckTemplate, bool afterDead, int suffix) {
+    CombatLog::kill(world(), entity());
     if (wreckTemplate) {
         Transform& t = transform();
         if (Entity* copy = world().instantiate(*wreckTemplate, t.position(), t.rotation())) {

@@ -1,5 +1,6 @@
 #include "rules/Hit_Box.h"
 
+#include "rules/CombatLog.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -17,9 +18,14 @@ void Hit_Box::start() {
 
 void Hit_Box::onBulletHit(const BulletHit& hit, const Bullet& bullet) {
     const float distance = glm::length(bullet.origin - hit.point);
-    if (DamageManager* dm = damageManage.get())
-        dm->ApplyDamage(int(DamageMult * float(bullet.damage)), bullet.forward * float(bullet.hitForce),
-                        EntityRef(&entity()), distance, deadSuffix);
+    bool killed = false;
+    if (DamageManager* dm = damageManage.get()) {
+        killed = dm->ApplyDamage(int(DamageMult * float(bullet.damage)), bullet.forward * float(bullet.hitForce),
+                                 EntityRef(&entity()), distance, deadSuffix);
+        CombatLog::hit(world(), dm->entity(), hit.point, bullet.origin, killed);
+    } else {
+        CombatLog::hit(world(), entity(), hit.point, bullet.origin, false);
+    }
     playHitSound(hit.point);
     handleHit(hit);
 }

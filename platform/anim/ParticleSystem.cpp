@@ -15,6 +15,7 @@ namespace tf {
 TF_COMPONENT(ParticleSystem, Component) {
     t.field("playOnAwake", &ParticleSystem::playOnAwake)
         .field("loop", &ParticleSystem::loop)
+        .field("ownRandom", &ParticleSystem::ownRandom)
         .field("duration", &ParticleSystem::duration)
         .field("emissionRate", &ParticleSystem::emissionRate)
         .field("bursts", &ParticleSystem::bursts)
@@ -108,7 +109,11 @@ void ParticleSystem::emitSpan(float from, float to) {
 
 void ParticleSystem::spawn() {
     if (int(particles_.size()) >= maxParticles) return;
-    Random& rng = world().random();
+    if (ownRandom && !ownSeeded_) {
+        own_.setSeed(entity().id().packed() * 0x9e3779b97f4a7c15ull + 1);
+        ownSeeded_ = true;
+    }
+    Random& rng = ownRandom ? own_ : world().random();
     vec3 pos(0), dir(0, 0, 1);
     if (shape == ParticleShape::Sphere) {
         // A uniform direction (rejection sampling), then a uniform depth inside the ball.

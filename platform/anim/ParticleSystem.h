@@ -5,6 +5,7 @@
 // can draw as billboards. Random choices come from the world's generator, so the same seed
 // and inputs give the same particles.
 #include "platform/core/Math.h"
+#include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
 
 #include <vector>
@@ -34,6 +35,9 @@ class ParticleSystem : public Component {
     // Content fields.
     bool playOnAwake = true; // plays whenever the component becomes enabled on an active entity
     bool loop = true;
+    /// Scatters its particles from a generator of its own instead of the game's seeded one, so
+    /// that showing it (feedback effects) never changes how a seeded game plays out.
+    bool ownRandom = false;
     float duration = 5;      // seconds of one emission cycle
     float emissionRate = 10; // particles per second while emitting
     std::vector<ParticleBurst> bursts;
@@ -78,6 +82,8 @@ class ParticleSystem : public Component {
     bool emitting_ = false;
     float time_ = 0;
     float pending_ = 0; // fractional particles owed by the emission rate
+    Random own_;
+    bool ownSeeded_ = false;
 };
 
 } // namespace tf

@@ -33,8 +33,22 @@ public:
     /// Called after every accepted quality change (the renderer listens).
     void onQualityChanged(std::function<void(int, bool)> listener) { qualityListener_ = std::move(listener); }
 
+    /// The screen the game is drawn on, in pixels (a window's last drawn frame; headless runs
+    /// keep the default). Overlays that follow things in the world project with its aspect.
+    void setScreenSize(float width, float height) {
+        if (width > 0 && height > 0) screenWidth_ = width, screenHeight_ = height;
+    }
+    float screenWidth() const { return screenWidth_; }
+    float screenHeight() const { return screenHeight_; }
+
+    /// While set, a window hides the pointer and reports only its motion (a held look button).
+    void setPointerCaptured(bool on) { pointerCaptured_ = on; }
+    bool pointerCaptured() const { return pointerCaptured_; }
+
 private:
     bool quitRequested_ = false;
+    bool pointerCaptured_ = false;
+    float screenWidth_ = 1280, screenHeight_ = 720;
     std::vector<std::string> qualityNames_;
     int quality_ = 0;
     bool expensive_ = false;

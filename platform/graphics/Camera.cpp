@@ -2,6 +2,9 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
+
+#include <cmath>
 
 namespace tf {
 
@@ -38,6 +41,25 @@ mat4 Camera::view() const {
     // Flipping z after the inverse pose keeps right on the right.
     mat4 pose = glm::translate(mat4(1), t.position()) * glm::mat4_cast(t.rotation());
     return glm::scale(mat4(1), vec3(1, 1, -1)) * glm::inverse(pose);
+}
+
+vec3 Camera::viewportPoint(vec3 world, float aspect) const {
+    vec4 clip = projection(aspect) * view() * vec4(world, 1.0f);
+    float ahead = glm::dot(world - transform().position(), transform().forward());
+    if (std::abs(clip.w) < 1e-6f) return {0.5f, 0.5f, ahead};
+    vec2 ndc = vec2(clip) / clip.w;
+    // Behind the camera the projection mirrors the point; flip it back so that markers at the
+    // screen's edge still point the right way.
+    if (clip.w < 0) ndc = -ndc;
+    return {viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.z, 1.0f - (viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.w),
+            ahead};
+}
+
+Camera* mainViewCamera(World& world) {
+    Camera* best = nullptr;
+    for (Camera* c : world.findComponents<Camera>())
+        if (c->enabled() && c->targetTexture.empty() && (!best || c->depth >= best->depth)) best = c;
+    return best;
 }
 
 } // namespace tf

@@ -25,7 +25,15 @@ public:
     /// Projection for a given aspect ratio (width / height).
     mat4 projection(float aspect) const;
     mat4 view() const;
+    /// Where a world point shows on this camera's part of the screen: x and y from 0 to 1 from
+    /// the top-left corner, z the distance ahead of the camera (0 or less: behind it). Points
+    /// off screen give values outside 0..1.
+    vec3 viewportPoint(vec3 world, float aspect) const;
 };
+
+class World;
+/// The camera that draws the main view: enabled, drawing to the screen, the highest depth.
+Camera* mainViewCamera(World& world);
 
 /// The directional light of the scene (the first enabled one is used).
 class Light : public Component {

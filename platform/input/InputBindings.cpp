@@ -179,7 +179,8 @@ InputBindings InputBindings::defaults() {
     b.axes_.push_back(mouseAxis("Mouse Y", MouseAxis::Y));
 
     b.buttons_.push_back({"Fire1", {Key::LeftCtrl}, {MouseButton::Left}});
-    b.buttons_.push_back({"Fire2", {Key::LeftAlt}, {MouseButton::Right}});
+    // The right mouse button looks round; the lock and the missiles have a key of their own.
+    b.buttons_.push_back({"Fire2", {Key::Q, Key::LeftAlt}, {}});
     b.buttons_.push_back({"Fire3", {Key::LeftShift}, {MouseButton::Middle}});
     b.buttons_.push_back({"Jump", {Key::Space}, {}});
     b.buttons_.push_back({"Submit", {Key::Return}, {}});

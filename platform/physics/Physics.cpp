@@ -28,6 +28,12 @@ std::optional<RaycastHit> Physics::raycast(World& world, const vec3& origin, con
     return s ? s->raycast(origin, direction, maxDistance, mask, includeTriggers) : std::nullopt;
 }
 
+std::optional<RaycastHit> Physics::sphereCast(World& world, const vec3& from, const vec3& to, float radius,
+                                              LayerMask mask, bool includeTriggers) {
+    PhysicsSystem* s = system(world);
+    return s ? s->sphereCast(from, to, radius, mask, includeTriggers) : std::nullopt;
+}
+
 std::vector<Collider*> Physics::overlapSphere(World& world, const vec3& centre, float radius, LayerMask mask,
                                               bool includeTriggers) {
     PhysicsSystem* s = system(world);

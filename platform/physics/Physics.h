@@ -18,6 +18,9 @@ class Physics {
     static std::optional<RaycastHit> raycast(World& world, const vec3& origin, const vec3& direction,
                                              float maxDistance = 1e6f, LayerMask mask = kAllLayers,
                                              bool includeTriggers = true);
+    /// The first collider a sphere moved from `from` to `to` touches.
+    static std::optional<RaycastHit> sphereCast(World& world, const vec3& from, const vec3& to, float radius,
+                                                LayerMask mask = kAllLayers, bool includeTriggers = true);
     static std::vector<Collider*> overlapSphere(World& world, const vec3& centre, float radius,
                                                 LayerMask mask = kAllLayers, bool includeTriggers = true);
     /// The same into `out` (emptied first), for callers that keep one list from query to query.

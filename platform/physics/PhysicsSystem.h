@@ -79,6 +79,9 @@ class PhysicsSystem : public WorldSystem {
     /// The closest collider on the mask's layers hit on the segment from `from` to `to`.
     std::optional<RaycastHit> segmentCast(const vec3& from, const vec3& to, LayerMask mask = kAllLayers,
                                           bool includeTriggers = true);
+    /// The first collider on the mask's layers that a sphere moved along the segment touches.
+    std::optional<RaycastHit> sphereCast(const vec3& from, const vec3& to, float radius,
+                                         LayerMask mask = kAllLayers, bool includeTriggers = true);
     /// Every collider on the mask's layers touching the sphere, in the engine's order (by
     /// collider creation slot).
     std::vector<Collider*> overlapSphere(const vec3& centre, float radius, LayerMask mask = kAllLayers,

@@ -265,6 +265,12 @@ std::optional<RaycastHit> PhysicsSystem::segmentCast(const vec3& from, const vec
     return named(sim_.segmentCast(from, to, mask.value, includeTriggers));
 }
 
+std::optional<RaycastHit> PhysicsSystem::sphereCast(const vec3& from, const vec3& to, float radius, LayerMask mask,
+                                                    bool includeTriggers) {
+    if (autoSync_) syncTransforms();
+    return named(sim_.sphereCast(from, to, radius, mask.value, includeTriggers));
+}
+
 std::optional<RaycastHit> PhysicsSystem::named(const std::optional<RayHit>& hit) const {
     if (!hit) return std::nullopt;
     RaycastHit out;

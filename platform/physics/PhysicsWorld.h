@@ -184,6 +184,10 @@ class PhysicsWorld {
     /// point, such as a bullet's step); a zero-length segment hits nothing.
     std::optional<RayHit> segmentCast(const vec3& from, const vec3& to, uint32_t layerMask = ~0u,
                                       bool includeTriggers = false) const;
+    /// First collider a sphere of `radius` moved from `from` to `to` touches (the distance is
+    /// how far its centre got); one touching at the start is not reported.
+    std::optional<RayHit> sphereCast(const vec3& from, const vec3& to, float radius, uint32_t layerMask = ~0u,
+                                     bool includeTriggers = false) const;
     /// Every collider on the layers of `layerMask` whose shape touches the sphere, ordered by
     /// collider handle (index). Broadphase boxes first, then an exact shape test.
     std::vector<ColliderId> overlapSphere(const vec3& centre, float radius, uint32_t layerMask = ~0u,

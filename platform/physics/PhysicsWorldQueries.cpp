@@ -18,6 +18,27 @@ bool accepts(const ColliderRec& c, uint32_t mask, bool triggers) {
     return ((mask >> c.layer) & 1u) && (triggers || !c.trigger);
 }
 
+/// Whether a broadphase proxy may hold a collider that passes the mask (and the trigger rule).
+bool proxyPasses(const btBroadphaseProxy* proxy, uint32_t mask, bool triggers) {
+    const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
+    if (!(group & proxygroup::kCompound))
+        return ((mask >> proxygroup::layer(group)) & 1u) && (triggers || !(group & proxygroup::kTrigger));
+    const ObjectInfo* info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return info && (info->layerBits & mask);
+}
+
+/// The collider a query result names: the object's own, or a compound body's child (Bullet
+/// names the child in the triangle index).
+const ColliderRec* colliderOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* shape) {
+    const ObjectInfo* info = infoOf(object);
+    const ColliderRec* c = info ? info->collider : nullptr;
+    if (info && !c && info->body && shape) {
+        const int child = shape->m_triangleIndex;
+        if (child >= 0 && size_t(child) < info->body->children.size()) c = info->body->children[size_t(child)];
+    }
+    return c;
+}
+
 /// Closest hit among colliders that pass the mask; others are looked through.
 struct RayCallback : btCollisionWorld::RayResultCallback {
     uint32_t mask = ~0u;
@@ -25,23 +46,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     const ColliderRec* hit = nullptr;
     btVector3 normal{0, 0, 0};
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
-        if (!(group & proxygroup::kCompound))
-            return ((mask >> proxygroup::layer(group)) & 1u) && (triggers || !(group & proxygroup::kTrigger));
-        const ObjectInfo* info = infoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return info && (info->layerBits & mask);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return proxyPasses(proxy, mask, triggers); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const ObjectInfo* info = infoOf(r.m_collisionObject);
-        const ColliderRec* c = info ? info->collider : nullptr;
-        if (info && !c && info->body && r.m_localShapeInfo) {
-            // A compound body: Bullet names the child in the triangle index.
-            const int child = r.m_localShapeInfo->m_triangleIndex;
-            if (child >= 0 && size_t(child) < info->body->children.size())
-                c = info->body->children[size_t(child)];
-        }
+        const ColliderRec* c = colliderOf(r.m_collisionObject, r.m_localShapeInfo);
         if (!c || !accepts(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
@@ -50,6 +58,29 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         normal = normalInWorldSpace
                      ? r.m_hitNormalLocal
                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+/// Closest hit of a swept sphere among colliders that pass the mask, as RayCallback judges them.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    uint32_t mask = ~0u;
+    bool triggers = false;
+    const ColliderRec* hit = nullptr;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return proxyPasses(proxy, mask, triggers); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const ColliderRec* c = colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo);
+        if (!c || !accepts(*c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        hit = c;
+        point = r.m_hitPointLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -239,6 +270,35 @@ std::optional<RayHit> PhysicsWorld::segmentCast(const vec3& from, const vec3& to
     hit.point = toGlm(a + d * cb.m_closestHitFraction);
     btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -d.normalized();
     if (n.dot(d) > 0) n = -n; // mesh triangles are hit from either side
+    hit.normal = toGlm(n);
+    hit.collider = cb.hit->id();
+    if (const BodyRec* owner = impl_->ownerOf(*cb.hit)) hit.body = owner->id();
+    hit.userId = cb.hit->userId;
+    return hit;
+}
+
+std::optional<RayHit> PhysicsWorld::sphereCast(const vec3& from, const vec3& to, float radius, uint32_t layerMask,
+                                               bool includeTriggers) const {
+    if (layerMask == 0 || !finite(from) || !finite(to) || !(radius > 0.f) || !std::isfinite(radius))
+        return std::nullopt;
+    if (from == to) return std::nullopt;
+    btSphereShape ball(radius);
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(toBt(from));
+    b.setOrigin(toBt(to));
+    SweepCallback cb;
+    cb.mask = layerMask;
+    cb.triggers = includeTriggers;
+    impl_->world.convexSweepTest(&ball, a, b, cb);
+    if (!cb.hit) return std::nullopt;
+    const btVector3 d = b.getOrigin() - a.getOrigin();
+    RayHit hit;
+    hit.distance = cb.m_closestHitFraction * d.length();
+    hit.point = toGlm(cb.point);
+    btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : -d.normalized();
+    if (n.dot(d) > 0) n = -n;
     hit.normal = toGlm(n);
     hit.collider = cb.hit->id();
     if (const BodyRec* owner = impl_->ownerOf(*cb.hit)) hit.body = owner->id();

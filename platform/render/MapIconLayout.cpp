@@ -28,7 +28,8 @@ std::vector<MapIcon> layoutMapIcons(const MiniMap& map, vec2 centre, float radiu
     Entity* target = map.target.get();
     if (!target || !(radius > 0)) return out;
     // Icons grow with the widget, within what stays readable on a small map and tidy on a big one.
-    float base = std::clamp(radius * 0.05f, 3.0f, 8.0f);
+    // Dots about as big as the HUD's text, so a glance finds them.
+    float base = std::clamp(radius * 0.085f, 5.0f, 10.0f);
     float inside = radius - kMapRim;
     bool ranged = std::isfinite(map.range) && map.range > 0;
 

@@ -77,7 +77,9 @@ void main() {
     }
     color += uEmissive;
     if (uFog != 0) {
-        float d = length(vWorld - uEye);
+        // Haze lies along the ground: it thickens with the distance across the land, not with
+        // height, so a view from high up still shows the ground below it.
+        float d = length((vWorld - uEye).xz);
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
     }

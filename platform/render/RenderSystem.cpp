@@ -293,7 +293,9 @@ void RenderSystem::applyQuality(World& world) {
     }
     FogSettings& fog = frame_.fog;
     fog.enabled = fog.enabled && q.fog;
-    if (q.fogEnd > 0) fog.end = std::min(fog.end, q.fogEnd);
+    // A level's own fog end caps the scene's only where the view is no longer than that: a
+    // scene seen far (an open range) keeps its fog out where it put it.
+    if (q.fogEnd > 0) fog.end = std::min(fog.end, std::max(q.fogEnd, farthestSeen * 0.95f));
     if (fog.enabled && farthestSeen > 0) fog.end = std::min(fog.end, farthestSeen * 0.95f);
     fog.start = std::min(fog.start, fog.end * 0.5f);
 }
@@ -302,6 +304,7 @@ void RenderSystem::render(World& world) {
     buildFrame(world);
     if (!renderer_ || !window_) return;
     glm::ivec2 pixels = window_->drawableSize();
+    world.app().setScreenSize(float(window_->size().x), float(window_->size().y));
     if (frame_.shadowMapSize > 0) renderer_->setShadowMapSize(frame_.shadowMapSize);
     renderer_->render(frame_, pixels.x, pixels.y);
     drawUi(world);

@@ -99,6 +99,56 @@ std::vector<std::string_view> wrapLines(ImFont* font, float size, std::string_vi
     return lines;
 }
 
+/// The fight's overlay shapes, drawn as lines so they stay crisp at any size: "hitmarker"
+/// (four strokes round the centre), "reticle" (a ring with four ticks), "arrow" (a wedge
+/// pointing up, turned by the item's angle), "edge" (a band fading away from its outer side;
+/// the angle says which side: 0 top, 90 right, 180 bottom, 270 left). False for other sprites.
+bool combatShape(const UiDrawItem& item, const Color& c) {
+    const UiRect& r = item.rect;
+    vec2 m = r.center();
+    float h = std::min(r.width, r.height) * 0.5f;
+    ImDrawList* d = list();
+    ImU32 shade = col({0, 0, 0, 1}, 0.5f * c.a);
+    if (item.sprite == "hitmarker") {
+        float w = std::max(2.0f, h * 0.16f);
+        for (vec2 dir : {vec2(1, 1), vec2(-1, 1), vec2(1, -1), vec2(-1, -1)}) {
+            vec2 a = m + dir * (h * 0.35f), b = m + dir * h;
+            d->AddLine(v2(a), v2(b), shade, w + 2);
+            d->AddLine(v2(a), v2(b), col(c), w);
+        }
+        return true;
+    }
+    if (item.sprite == "reticle") {
+        float w = std::max(2.0f, h * 0.06f);
+        d->AddCircle(v2(m), h * 0.8f, shade, 48, w + 2);
+        d->AddCircle(v2(m), h * 0.8f, col(c), 48, w);
+        for (vec2 dir : {vec2(1, 0), vec2(-1, 0), vec2(0, 1), vec2(0, -1)}) {
+            d->AddLine(v2(m + dir * (h * 0.55f)), v2(m + dir * h), col(c), w);
+        }
+        return true;
+    }
+    if (item.sprite == "arrow") {
+        float a = glm::radians(item.angle);
+        vec2 up(std::sin(a), -std::cos(a)), side(-up.y, up.x);
+        vec2 tip = m + up * h, left = m - up * (h * 0.6f) - side * (h * 0.7f), right = m - up * (h * 0.6f) + side * (h * 0.7f);
+        d->AddTriangleFilled(v2(tip + vec2(0, 2)), v2(left + vec2(0, 2)), v2(right + vec2(0, 2)), shade);
+        d->AddTriangleFilled(v2(tip), v2(left), v2(right), col(c));
+        return true;
+    }
+    if (item.sprite == "edge") {
+        ImU32 full = col(c), none = col(c, 0);
+        int side = int(std::lround(item.angle / 90.0f)) & 3;
+        ImVec2 lo{r.x, r.y}, hi{r.x + r.width, r.y + r.height};
+        // Corners in ImGui's order: upper left, upper right, lower right, lower left; the two
+        // corners on the flashing side are full, the other two clear.
+        ImU32 ul = side == 0 || side == 3 ? full : none, ur = side == 0 || side == 1 ? full : none;
+        ImU32 lr = side == 1 || side == 2 ? full : none, ll = side == 2 || side == 3 ? full : none;
+        d->AddRectFilledMultiColor(lo, hi, ul, ur, lr, ll);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool UiPainter::hovered(const UiRect& r) const {
@@ -157,6 +207,7 @@ void UiPainter::image(const UiDrawItem& item, bool widget, const TextureLookup& 
         list()->AddCircle(v2(centre), radius - 5, col({1, 1, 1, 1}, 0.45f * c.a), 0, 1.5f);
     } else if (item.sprite == "circle") {
         list()->AddCircleFilled(v2(centre), radius, col(c));
+    } else if (combatShape(item, c)) {
     } else if (item.sprite == "ring") {
         // An outline that rings what lies under it (a control a hint points at), leaving it readable.
         float round = std::min(16.0f, radius);

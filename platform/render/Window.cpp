@@ -331,6 +331,9 @@ bool Window::setFullscreen(bool on) {
 void Window::setVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
+void Window::setRelativePointer(bool on) {
+    if (bool(SDL_GetRelativeMouseMode()) != on) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
 void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(impl_->window, title.c_str());
 }

@@ -58,6 +58,8 @@ class Window {
     bool setFullscreen(bool on);
     bool toggleFullscreen() { return setFullscreen(!fullscreen()); }
     void setVsync(bool on);
+    /// Hides the pointer and reports only its motion (no edge of the screen stops it).
+    void setRelativePointer(bool on);
     void setTitle(const std::string& title);
     /// "x11", "wayland", "offscreen", ...
     std::string videoDriver() const;

@@ -131,6 +131,7 @@ struct WindowedRun {
         ++result.frames;
         if (options.afterFrame) options.afterFrame();
 
+        window->setRelativePointer(world.app().pointerCaptured());
         if (shotNow) saveScreen(*window, screenshotPath(options.dataDir).string());
         bool lastFrame =
             (options.frames >= 0 && result.frames >= options.frames) || world.app().quitRequested();
@@ -151,6 +152,7 @@ struct WindowedRun {
             log::error(result.error);
         }
         world.setRendering(false);
+        window->setRelativePointer(false);
         render->detach();
         if (ownRouter) ownRouter->detach();
     }

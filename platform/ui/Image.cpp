@@ -8,6 +8,7 @@ TF_COMPONENT(Image, Component) {
     t.field("color", &Image::color)
         .field("sprite", &Image::sprite)
         .field("fillAmount", &Image::fillAmount)
+        .field("angle", &Image::angle)
         .field("raycastTarget", &Image::raycastTarget)
         .field("preserveAspect", &Image::preserveAspect);
 }

@@ -16,6 +16,7 @@ class Image : public Component {
     float fillAmount = 1;
     bool raycastTarget = true;
     bool preserveAspect = false;
+    float angle = 0; // degrees clockwise; only pointing sprites turn
 
     /// fillAmount limited to 0..1.
     float clampedFill() const;

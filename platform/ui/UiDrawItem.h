@@ -28,6 +28,7 @@ struct UiDrawItem {
     std::string sprite;
     float fillAmount = 1;
     bool preserveAspect = false;
+    float angle = 0; // degrees clockwise, for sprites that point
     // The state of the Button or Toggle on the same entity (true / false when there is none),
     // also carried by that entity's Image and Text so that the renderer can tint them.
     bool interactable = true;

@@ -261,6 +261,7 @@ std::vector<UiDrawItem> UiSystem::collectDrawList(World& world, vec2 screen) {
             d.sprite = img->sprite;
             d.fillAmount = img->clampedFill();
             d.preserveAspect = img->preserveAspect;
+            d.angle = img->angle;
             out.push_back(std::move(d));
         }
         if (sel) {

@@ -43,9 +43,15 @@ TEST_F(PlayLevelOne, WalkJumpFlyDriveTakeOffAndComeBack) {
     const vec3 start = robot->transform().position();
     EXPECT_NEAR(start.z, -12, 0.5f) << "at the level's start pad";
 
-    host->input.keyEvent(Key::S, true); // walk back down the main road, turning round
+    // Look round (a 1200 px drag with the look button held turns the view half way round),
+    // then walk back down the main road.
+    host->input.mouseButtonEvent(MouseButton::Right, true);
+    host->input.mouseMotion(1200, 0);
+    runFor(0.1f);
+    host->input.mouseButtonEvent(MouseButton::Right, false);
+    host->input.keyEvent(Key::W, true);
     runFor(2.0f);
-    host->input.keyEvent(Key::S, false);
+    host->input.keyEvent(Key::W, false);
     EXPECT_GT(flat(robot->transform().position(), start), 6.0f);
     EXPECT_TRUE(body->isGrounded);
 

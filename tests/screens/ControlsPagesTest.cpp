@@ -53,7 +53,7 @@ TEST(ControlWords, BindingsReadAsAPlayerSaysThem) {
                     {"right alt", "Right Alt"},
                     {"f1", "F1"},
                     {"Fire1", "Left mouse or Left Ctrl"},
-                    {"Fire2", "Right mouse or Left Alt"},
+                    {"Fire2", "Q or Left Alt"},
                     {"W A S D or the arrows", "W A S D or the arrows"},
                     {"", ""}};
     for (const Case& c : keyboard) EXPECT_EQ(keyboardWords(c.binding, b), c.words) << c.binding;

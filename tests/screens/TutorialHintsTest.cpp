@@ -105,7 +105,7 @@ TEST_F(TutorialHints, WithoutTouchTheWordsNameTheKeyAndWithTouchTheyRingTheContr
     show("Lock Pointer");
     HintTarget* lock = hint("Lock Pointer");
     EXPECT_TRUE(lock->ringShown());
-    EXPECT_EQ(lock->currentWords(), "Lock on to the enemy (Right mouse)");
+    EXPECT_EQ(lock->currentWords(), "Lock on to the enemy (Q)");
     const UiRect button = UiSystem::screenRect(*find("HUD/Robot Buttons/Lock"), kScreen);
     EXPECT_NEAR(rectOf(lock->ring).center().x, button.center().x, 1);
     EXPECT_NEAR(rectOf(lock->ring).center().y, button.center().y, 1);
@@ -121,7 +121,7 @@ TEST_F(TutorialHints, EachHintsWordsFitTheFormInPlay) {
     EXPECT_EQ(hint("Punch Pointer")->currentWords(), "Fire the guns (Left mouse)") << "a car does not punch";
     EXPECT_EQ(hint("Lock Pointer")->currentWords(), "");
     show("Lock Pointer");
-    EXPECT_EQ(hint("Lock Pointer")->currentWords(), "Missile at the enemy (Right mouse)");
+    EXPECT_EQ(hint("Lock Pointer")->currentWords(), "Missile at the enemy (Q)");
     EXPECT_TRUE(hint("Lock Pointer")->ringShown()) << "round the MISSILE button";
     expectReadable("level 4, car");
 }

@@ -17,6 +17,11 @@ TF_COMPONENT(ThirdPersonController, Component) {
     t.field("lockMovement", &C::lockMovement)
         .field("lockInput", &C::lockInput)
         .field("walkSpeed", &C::walkSpeed)
+        .field("stuckTime", &C::stuckTime)
+        .field("stuckSpeed", &C::stuckSpeed)
+        .field("nudgeSpeed", &C::nudgeSpeed)
+        .field("nudgeUp", &C::nudgeUp)
+        .field("nudges", &C::nudges)
         .field("runSpeed", &C::runSpeed)
         .field("sprintSpeed", &C::sprintSpeed)
         .field("moveSmooth", &C::moveSmooth)
@@ -208,6 +213,7 @@ void ThirdPersonController::fixedUpdate() {
     staminaRecoveryStep(dt);
     locomotion(*rb, dt);
     airControl(*rb, dt);
+    unstick(*rb, dt);
     FlyAirControl();
 }
 
@@ -359,6 +365,30 @@ void ThirdPersonController::locomotion(Rigidbody& rb, float dt) {
     vec3 v = rb.velocity();
     float k = std::min(1.0f, moveSmooth * dt);
     rb.setVelocity(vec3(v.x + (target.x - v.x) * k, v.y, v.z + (target.z - v.z) * k));
+}
+
+void ThirdPersonController::unstick(Rigidbody& rb, float dt) {
+    // Progress is where the body got to, not the velocity the locomotion asked for.
+    const vec3 at = rb.position();
+    const vec3 step = at - lastAt_;
+    lastAt_ = at;
+    const bool pushing = !lockMovement && !isFlying && inputMagnitude > 0.3f;
+    if (!pushing || dt <= 0 || glm::length(vec2(step.x, step.z)) > stuckSpeed * dt) {
+        stuckFor_ = 0;
+        return;
+    }
+    stuckFor_ += dt;
+    if (stuckFor_ < stuckTime) return;
+    // Held movement that has got nowhere: a hop up and off to one side (the other side the
+    // next time), along the way the input asks for.
+    stuckFor_ = 0;
+    ++nudges;
+    vec3 dir = inputMagnitude > 0 ? moveWorld_ / inputMagnitude : transform().forward();
+    dir.y = 0;
+    dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : vec3(0, 0, 1);
+    const float side = glm::radians(nudges % 2 ? 50.0f : -50.0f);
+    const vec3 off = glm::angleAxis(side, vec3(0, 1, 0)) * dir;
+    rb.setVelocity(off * nudgeSpeed + vec3(0, nudgeUp, 0));
 }
 
 void ThirdPersonController::airControl(Rigidbody& rb, float dt) {

@@ -27,6 +27,9 @@
 // For drivers: control() is the record; isGrounded, isJumping, isFlying, isAttacking,
 // currentStamina and the speeds are the state to read; onStaminaEnd() subscribes to the
 // stamina-end event (also sent to the entity as the message "OnStaminaEnd").
+//
+// Never stuck: movement input held for stuckTime while the body gets nowhere (wedged between
+// bodies, caught on a ledge) nudges it up and off to one side.
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
 #include "platform/packages/character/CharacterControl.h"
@@ -68,6 +71,13 @@ class ThirdPersonController : public Component {
     LayerMask groundLayers{~0u};  // what counts as ground (the entity's own layer never does)
     float groundMinDistance = 0.1f; // grounded while the capsule's bottom is this close, m
     float groundProbeLength = 2.0f; // how far below the capsule the probe looks, m
+
+    // --- Never stuck -----------------------------------------------------------------------
+    float stuckTime = 2.0f;  // s of held movement input without progress before a nudge
+    float stuckSpeed = 0.35f; // m/s below which held input counts as no progress
+    float nudgeSpeed = 3.5f; // m/s along the input (turned off to one side) of a nudge
+    float nudgeUp = 6.0f;    // m/s upwards of a nudge (clears a knee-high ledge)
+    int nudges = 0;          // nudges given
 
     // --- Stamina ---------------------------------------------------------------------------
     float maxStamina = 200;
@@ -148,6 +158,8 @@ class ThirdPersonController : public Component {
     void staminaRecoveryStep(float dt);
     void locomotion(Rigidbody& rb, float dt);
     void airControl(Rigidbody& rb, float dt);
+    /// Held movement that gets nowhere for stuckTime: a nudge up and to one side frees it.
+    void unstick(Rigidbody& rb, float dt);
 
     // Flight.
     float flightCost(bool inclusive) const;
@@ -166,6 +178,8 @@ class ThirdPersonController : public Component {
     bool flightShape_ = false;
     float groundGap_ = 0; // signed: below 0 the capsule's bottom is under the ground
     float attackTimer_ = 0;
+    float stuckFor_ = 0;
+    vec3 lastAt_{0.0f};
     vec3 moveWorld_{0.0f};
     BodyId slippery_; // the body last given zero friction
     PhysicsSystem* physics_ = nullptr; // the world's, found on first need

@@ -47,7 +47,10 @@ void ThirdPersonInput::update() {
         if (f.x * f.x + f.z * f.z > 1e-8f) c.referenceYaw = glm::degrees(std::atan2(f.x, f.z));
     }
     c.sprint = sprintInput.held(*in);
-    c.strafe = strafeInput.held(*in);
+    // Straight back walks backwards, still facing away from the camera, instead of turning
+    // the body round to run at it (the camera then has nothing to swing round for).
+    const bool back = c.move.y < -0.2f && std::abs(c.move.x) <= -c.move.y * 0.7f;
+    c.strafe = strafeInput.held(*in) || back;
     c.fire = attackInput.held(*in);
     c.flyUp = flyUpInput.held(*in);
     c.flyDown = flyDownInput.held(*in);

@@ -1,7 +1,8 @@
 #pragma once
 // The player's driver of a ThirdPersonController on the same entity: reads the movement axes
 // and the named inputs each frame and fills the controller's control record, with movement
-// taken relative to the camera's heading.
+// taken relative to the camera's heading. Straight back walks backwards (the body keeps
+// facing the camera's way, as when strafing) rather than turning round to face the camera.
 //
 // Each named input has a keyboard, a gamepad and an on-screen binding (see ControlBindings.h);
 // the project settings' "controls" entries of the same names ("jumpInput", "flyInput", ...)

@@ -38,6 +38,7 @@ TF_COMPONENT(MeleeAI, Component) {
         .field("attackHitDelay", &C::attackHitDelay)
         .field("attackReach", &C::attackReach)
         .field("attackRadius", &C::attackRadius)
+        .field("personalSpace", &C::personalSpace)
         .field("attackDamage", &C::attackDamage)
         .field("attackForce", &C::attackForce)
         .field("hitLayers", &C::hitLayers)
@@ -192,6 +193,40 @@ bool MeleeAI::steer(const vec3& goal, float input, float stop) {
     return false;
 }
 
+void MeleeAI::keepApart(Entity* t) {
+    ThirdPersonController* b = body();
+    const vec3 pos = transform().position();
+    vec2 push(0.0f);
+    // Away from the others of its kind that crowd it, harder the closer they are...
+    world().findComponents(others_);
+    for (MeleeAI* o : others_) {
+        if (o == this) continue;
+        vec3 d = pos - o->transform().position();
+        float len = glm::length(vec2(d.x, d.z));
+        if (len >= personalSpace) continue;
+        vec2 away = len > 1e-3f ? vec2(d.x, d.z) / len : vec2(std::sin(float(next_) + len), std::cos(float(next_)));
+        push += away * (1 - len / personalSpace);
+    }
+    // ...and off a target it stands too close to: it strikes from its own distance, and a
+    // player walking away is never held in a ring of bodies.
+    if (t) {
+        vec3 d = pos - t->transform().position();
+        float len = glm::length(vec2(d.x, d.z));
+        float keep = std::min(attackDistance * 0.8f, attackDistance - 0.2f);
+        if (len < keep && len > 1e-3f) push += vec2(d.x, d.z) / len * (1 - len / keep) * 1.5f;
+    }
+    if (glm::length(push) < 1e-3f) return;
+    CharacterControl& c = b->control();
+    // The movement is read against the reference heading: turn the push into that frame.
+    const float y = glm::radians(c.referenceYaw);
+    const vec2 fwd(std::sin(y), std::cos(y)), right(std::cos(y), -std::sin(y));
+    vec2 world2 = right * c.move.x + fwd * c.move.y + push;
+    if (glm::length(world2) > 1) world2 = glm::normalize(world2);
+    c.move = vec2(glm::dot(world2, right), glm::dot(world2, fwd));
+    // Pushed sideways or back it keeps facing where it meant to, as a strafing body does.
+    c.strafe = true;
+}
+
 void MeleeAI::face(const vec3& at) {
     vec3 d = at - transform().position();
     if (glm::length(vec2(d.x, d.z)) < 1e-3f) return;
@@ -325,6 +360,8 @@ void MeleeAI::update() {
             if (stuck && currentState == MeleeState::Chase) corners_.clear();
         }
     }
+
+    keepApart(t);
 
     if (blowAt_ >= 0 && now >= blowAt_) {
         blowAt_ = -1;

@@ -18,6 +18,10 @@
 // where it was last seen for memoryTime seconds, then given up. Being hit (the message
 // "OnHit") makes it notice the nearest target within twice viewDistance at once.
 //
+// Crowds: it keeps personalSpace from others of its kind and backs off a target that comes
+// closer than its striking distance, so enemies stop at striking distance and a player can
+// always walk out from among them.
+//
 // For others: state() and chaseState() (compare them to know it chases), isChasing (in the
 // chase state) and isAttacking (from the swing's start to the end of the body's attack).
 // Without a navigation mesh it heads straight for its goal.
@@ -63,6 +67,7 @@ class MeleeAI : public Component {
     float attackHitDelay = 0.35f; // s into the swing when the blow lands
     float attackReach = 2.2f;    // how far ahead of the chest the blow lands, m
     float attackRadius = 0.9f;
+    float personalSpace = 1.6f; // m kept from others of its kind
     int attackDamage = 10;
     int attackForce = 60;
     LayerMask hitLayers{~0u};
@@ -97,6 +102,9 @@ class MeleeAI : public Component {
     void pickPatrolPoint();
     void updateAttack(Entity& t, float now);
     void strike();
+    /// Moves off others of its kind within personalSpace and off a target closer than its
+    /// striking distance.
+    void keepApart(Entity* t);
 
     vec3 eye() const;
     vec3 aimPoint(const Entity& t) const;
@@ -112,6 +120,7 @@ class MeleeAI : public Component {
     float swingEnd_ = 0;
     std::vector<vec3> corners_;
     std::vector<MeleeTarget> struck_; // kept for each blow's targets
+    std::vector<MeleeAI*> others_;    // kept for keepApart
     int next_ = 0;
     float sincePlan_ = 1e9f;
     vec3 plannedTo_{0.f};

@@ -19,13 +19,7 @@
 namespace tf {
 namespace {
 
-/// The camera that draws the main view: enabled, on the screen, the highest depth.
-const Camera* mainCamera(World& world) {
-    const Camera* best = nullptr;
-    for (Camera* c : world.findComponents<Camera>())
-        if (c->enabled() && c->targetTexture.empty() && (!best || c->depth >= best->depth)) best = c;
-    return best;
-}
+const Camera* mainCamera(World& world) { return mainViewCamera(world); }
 
 bool inView(const mat4& viewProjection, vec3 p) {
     vec4 clip = viewProjection * vec4(p, 1.0f);

@@ -24,6 +24,7 @@ TF_COMPONENT(RaycastCar, Component) {
         .field("suspensionRelaxation", &C::suspensionRelaxation)
         .field("maxSuspensionTravel", &C::maxSuspensionTravel)
         .field("frictionSlip", &C::frictionSlip)
+        .field("bodyFriction", &C::bodyFriction)
         .field("rollInfluence", &C::rollInfluence)
         .field("maxEngineForce", &C::maxEngineForce)
         .field("maxBrakeForce", &C::maxBrakeForce)
@@ -99,6 +100,9 @@ bool RaycastCar::ensureSim() {
     // A spring that can hold several times the car's weight, however heavy it is authored.
     tuning.maxSuspensionForce = std::max(6000.f, rb->mass() * 9.81f * 6.f);
     sim_ = std::make_unique<RaycastVehicleSim>(physics->backend(), id, tuning, groundMask.value);
+    // The wheels hold the road by their own grip; the body itself slides along whatever it
+    // touches (a wall, a kerb's edge, another car) instead of catching on it.
+    physics->backend().setFriction(id, std::max(bodyFriction, 0.f));
     for (int i = 0; i < 4; ++i) {
         WheelDesc d;
         d.connection = mounts_[i] + vec3(0, suspensionRestLength, 0);

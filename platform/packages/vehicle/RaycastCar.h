@@ -41,6 +41,7 @@ class RaycastCar : public Component {
     float suspensionRelaxation = 2.3f;
     float maxSuspensionTravel = 0.3f;
     float frictionSlip = 1.6f;
+    float bodyFriction = 0.02f; // of the body's own contacts (walls, kerbs): low, so it slides
     float rollInfluence = 0.05f;
     float maxEngineForce = 4000.f; // newtons over all driven wheels
     float maxBrakeForce = 120.f;   // per wheel

@@ -201,7 +201,7 @@ TEST(InputTest, DefaultBindingsDriveTheNamesTheGameReads) {
         std::optional<MouseButton> mouse;
     } buttons[] = {
         {"Fire1", Key::LeftCtrl, {}},  {"Fire1", {}, MouseButton::Left},
-        {"Fire2", Key::LeftAlt, {}},   {"Fire2", {}, MouseButton::Right},
+        {"Fire2", Key::LeftAlt, {}},   {"Fire2", Key::Q, {}},
         {"Fire3", Key::LeftShift, {}}, {"Fire3", {}, MouseButton::Middle},
         {"Jump", Key::Space, {}},      {"Submit", Key::Return, {}},
         {"Cancel", Key::Escape, {}},

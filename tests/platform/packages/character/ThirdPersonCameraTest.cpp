@@ -65,7 +65,7 @@ TEST_F(OrbitCamera, TheStickAndATouchDragTurnItRound) {
     frames(1);
     input.setAxisFeed("Touch Look X", 0);
     frames(1);
-    EXPECT_NEAR(cam->yaw - yaw, dragX * cam->touchSensitivity, 1e-3f);
+    EXPECT_NEAR(cam->yaw - yaw, dragX * cam->look.touchDegreesPerPixel, 1e-3f);
     for (auto& [name, v] : touch.axisValues())
         if (name == "Touch Look X") EXPECT_EQ(v, 0) << "the drag was counted twice";
 }

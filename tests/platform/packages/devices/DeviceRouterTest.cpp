@@ -147,7 +147,7 @@ TEST_F(DeviceRouterTest, DeviceEventsReachInputUnderTheGamesNames) {
          [](const Input& i) { return i.getKeyDown(Key::Space); }},
         {"the right mouse button",
          {mouseButton(3, true)},
-         [](const Input& i) { return i.getMouseButton(MouseButton::Right) && i.getButton("Fire2"); }},
+         [](const Input& i) { return i.getMouseButton(MouseButton::Right) && !i.getButton("Fire2"); }},
         {"the middle mouse button",
          {mouseButton(2, true)},
          [](const Input& i) { return i.getMouseButton(MouseButton::Middle); }},

@@ -1,0 +1,101 @@
+#include "player/TargetMarkers.h"
+
+#include "platform/core/Entity.h"
+#include "platform/core/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "player/HudOverlay.h"
+#include "progression/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tf {
+
+TF_COMPONENT(TargetMarkers, Component) {
+    t.field("markers", &TargetMarkers::markers).field("margin", &TargetMarkers::margin);
+}
+
+Color targetKindColor(const std::string& tag) {
+    if (tag == "Enemy") return {1, 0.38f, 0.32f, 1};
+    if (tag == "EnemyCar") return {1, 0.7f, 0.28f, 1};
+    if (tag == "EnemyFly") return {0.45f, 0.8f, 1, 1};
+    if (tag == "Key") return {1, 0.84f, 0.3f, 1};
+    if (tag == "Box") return {0.5f, 1, 0.42f, 1};
+    return {1, 1, 1, 1};
+}
+
+void TargetMarkers::start() {
+    for (int i = 0; i < std::max(markers, 0); ++i) {
+        Image* arrow = hud::image(world(), entity(), "Edge Marker", "arrow", {1, 1, 1, 1}, {30, 30});
+        Text* label = hud::text(world(), entity(), "Edge Distance", 16, {1, 1, 1, 1}, {90, 22});
+        arrow->entity().setActive(false);
+        label->entity().setActive(false);
+        pool_.push_back({Ref<Image>(arrow), Ref<Text>(label)});
+    }
+}
+
+void TargetMarkers::lateUpdate() {
+    shown_.clear();
+    Entity* cam = hud::viewCamera(world());
+    Entity* player = nullptr;
+    for (const char* tag : {"Player", "PlayerCar", "PlayerFlyCar", "PlayerCarFly"})
+        if ((player = world().findWithTag(tag))) break;
+    std::vector<std::string> tags{"Enemy", "EnemyCar", "EnemyFly"};
+    if (auto* gm = world().findComponent<GameManager>(); gm && gm->KeyBoxShow) {
+        if (gm->isKey) tags.push_back("Key");
+        if (gm->isBox) tags.push_back("Box");
+    }
+    struct Candidate {
+        Entity* e;
+        std::string tag;
+        float d;
+    };
+    std::vector<Candidate> found;
+    if (cam && player) {
+        const vec3 from = player->transform().position();
+        for (const std::string& tag : tags)
+            for (Entity* e : world().findAllWithTag(tag))
+                found.push_back({e, tag, glm::length(e->transform().position() - from)});
+    }
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.d < b.d; });
+    const float aspect = world().app().screenWidth() / world().app().screenHeight();
+    size_t next = 0;
+    for (const Candidate& c : found) {
+        if (next >= pool_.size()) break;
+        auto v = hud::onScreen(world(), c.e->transform().position() + vec3(0, 1, 0));
+        if (!v || hud::visible(*v)) continue; // in view: no marker needed
+        // From the screen's centre towards it, out to the edge (a thing behind the camera
+        // comes out at the bottom when it is straight behind).
+        vec2 d(v->x - 0.5f, v->y - 0.5f);
+        if (glm::length(d) < 1e-4f) d = vec2(0, 0.5f);
+        const float reach = 0.5f - margin;
+        const float k = reach / std::max(std::abs(d.x), std::abs(d.y));
+        const vec2 at = vec2(0.5f) + d * k;
+        const float angle = glm::degrees(std::atan2(d.x * aspect, -d.y));
+        Marker& m = pool_[next++];
+        const Color colour = targetKindColor(c.tag);
+        const int metres = int(std::lround(c.d));
+        if (Image* a = m.arrow.get()) {
+            a->entity().setActive(true);
+            a->color = colour;
+            a->angle = angle;
+            hud::pin(a->entity(), at);
+        }
+        if (Text* t = m.label.get()) {
+            t->entity().setActive(true);
+            t->color = colour;
+            t->text = std::to_string(metres) + " m";
+            // The distance sits on the inner side of its arrow.
+            const float r = glm::radians(angle);
+            hud::pin(t->entity(), at, vec2(-std::sin(r), std::cos(r)) * 30.0f);
+        }
+        shown_.push_back({c.e->id(), c.tag, at, metres, angle});
+    }
+    for (; next < pool_.size(); ++next) {
+        if (Image* a = pool_[next].arrow.get()) a->entity().setActive(false);
+        if (Text* t = pool_[next].label.get()) t->entity().setActive(false);
+    }
+}
+
+} // namespace tf
