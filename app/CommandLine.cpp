@@ -99,6 +99,12 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
                    "Write a PNG of the last frame to this file (needs a window; without --frames the "
                    "picture is taken after " + std::to_string(kScreenshotFrames) + " frames)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    app.add_flag("--stats", o.stats,
+                 "At exit, print the frame times (median, 95th and 99th percentile) and the quality "
+                 "levels the run drew at");
+    app.add_option("--stats-after", o.statsAfter,
+                   "With --stats: leave the frames of the first this many seconds out of the frame times")
+        ->check(CLI::Range(0.0, 1e6));
     std::string size;
     app.add_option("--size", size, "Window size WxH (default 1280x720)");
 

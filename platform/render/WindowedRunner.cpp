@@ -1,9 +1,11 @@
 // The windowed front end: a window, the renderer and the input devices around the world's
 // frame loop. Registered as the windowed runner at start-up; the application falls back to
 // a headless run when no window can be opened.
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Presentation.h"
 #include "platform/core/World.h"
+#include "platform/graphics/FrameGovernor.h"
 #include "platform/input/Input.h"
 #include "platform/packages/devices/DeviceRouter.h"
 #include "platform/render/FrameLoop.h"
@@ -44,6 +46,20 @@ bool saveScreen(Window& window, const std::string& path) {
     return writePng(path, captureFramebuffer(px.x, px.y));
 }
 
+/// The last frame's time into the run's frame times, and the governor's look at them.
+void governFrame(World& world, const PresentationOptions& options, FrameGovernor& governor, RenderSystem& render,
+                 double seconds, double now, bool& pinned, double& pinnedAskedAt, bool fixedStep) {
+    if (options.frameTimes) options.frameTimes->add(seconds, now, governor.quality());
+    if (fixedStep || !options.frameTimes) return;
+    if (now - pinnedAskedAt >= 1.0) {
+        pinned = options.qualityPinned && options.qualityPinned();
+        pinnedAskedAt = now;
+    }
+    governor.frame(*options.frameTimes, now, world.app(), pinned);
+    const QualityInForce& q = governor.quality();
+    render.setQualityCuts(q.scalePercent, q.antiAliasingOff, q.shadowsOff);
+}
+
 /// One windowed run: everything the frame loop needs between frames lives here, so that the
 /// loop can be driven by a plain loop or by the browser's frame callback.
 struct WindowedRun {
@@ -56,8 +72,11 @@ struct WindowedRun {
     DeviceRouter* devices = nullptr;
     std::unique_ptr<DeviceRouter> ownRouter;
     bool fixedStep = false;
-    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::time_point last, began;
     bool shotTaken = false;
+    std::unique_ptr<FrameGovernor> governor;
+    bool pinned = false;
+    double pinnedAskedAt = -1e30;
 
     WindowedRun(World& w, const PresentationOptions& o) : world(w), options(o) {}
 
@@ -105,6 +124,9 @@ struct WindowedRun {
         // A picture run steps at a fixed rate, so the same command gives the same picture.
         fixedStep = !options.screenshot.empty();
         last = std::chrono::steady_clock::now();
+        began = last;
+        // Frame times are judged by the wall clock; a picture run's fixed step keeps its looks.
+        governor = std::make_unique<FrameGovernor>(render->qualityTable(world));
         return true;
     }
 
@@ -126,6 +148,9 @@ struct WindowedRun {
         auto now = std::chrono::steady_clock::now();
         float step = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (result.frames > 0) governFrame(world, options, *governor, *render, step,
+                                           std::chrono::duration<double>(now - began).count(), pinned,
+                                           pinnedAskedAt, fixedStep);
         step = fixedStep ? kScreenshotStep : std::clamp(step, 0.0f, kMaxStep);
         world.frame(step);
         ++result.frames;
