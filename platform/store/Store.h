@@ -91,6 +91,11 @@ class Store {
     /// "FILE (reason)". Empty otherwise.
     const std::string& openFailure() const;
 
+    /// Called after every committed write to a store file, with that file (where the disk
+    /// itself does not outlive the page, the browser build copies the file out from here).
+    using CommitListener = void (*)(const std::filesystem::path& file);
+    static void setCommitListener(CommitListener listener);
+
     struct Impl;
 
   private:
