@@ -169,18 +169,24 @@ int runApp(int argc, char** argv) {
             // The bot plays in the window too, so a person can watch it.
             std::unique_ptr<BotSeatFor> seat;
             std::unique_ptr<Autoplay> bot;
+            bool summaryShown = false; // when the bot finishes, before the window closes
             if (o.autoplay) {
                 AutoplayPlan plan = autoplayPlan(o);
                 seat = std::make_unique<BotSeatFor>(*host, plan);
                 bot = std::make_unique<Autoplay>(seat->seat(), plan, std::cout);
                 p.afterFrame = [&] {
                     bot->step();
-                    if (bot->finished()) host->world.app().quit();
+                    if (bot->finished() && !summaryShown) {
+                        summaryShown = true;
+                        bot->printSummary();
+                        std::cout.flush();
+                        host->world.app().quit();
+                    }
                 };
             }
             PresentationResult r = runner(host->world, p);
             if (bot) {
-                bot->printSummary();
+                if (!summaryShown) bot->printSummary();
                 botFailed = bot->failed();
             }
             if (r.opened && !r.error.empty()) return 1; // the runner has logged why

@@ -8,6 +8,7 @@
 #include "platform/graphics/FrameGovernor.h"
 #include "platform/input/Input.h"
 #include "platform/packages/devices/DeviceRouter.h"
+#include "platform/render/FrameLoop.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -59,60 +60,81 @@ void governFrame(World& world, const PresentationOptions& options, FrameGovernor
     render.setQualityCuts(q.scalePercent, q.antiAliasingOff, q.shadowsOff);
 }
 
-PresentationResult runWindowed(World& world, const PresentationOptions& options) {
+/// One windowed run: everything the frame loop needs between frames lives here, so that the
+/// loop can be driven by a plain loop or by the browser's frame callback.
+struct WindowedRun {
+    World& world;
+    PresentationOptions options;
     PresentationResult result;
-    WindowOptions wo;
-    wo.width = options.width;
-    wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
-    std::unique_ptr<Window> window = Window::open(wo, &result.error);
-    if (!window) return result;
-    // With no display the system may fall back to drawing offscreen: nobody would see that
-    // window. Offscreen is for pictures, or when asked for by name.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    bool offscreenAsked = asked && std::string_view(asked) == "offscreen";
-    if (window->videoDriver() == "offscreen" && !offscreenAsked && options.screenshot.empty()) {
-        result.error = "no display to open a window on";
-        return result;
-    }
-
-    // A world shown a second time keeps the render system of the first.
-    RenderSystem* render = world.system<RenderSystem>();
-    if (!render) {
-        auto owned = std::make_unique<RenderSystem>();
-        render = owned.get();
-        world.addSystem(std::move(owned));
-    }
-    if (!render->attach(*window)) {
-        result.error = "the OpenGL renderer does not start on this display";
-        return result;
-    }
-    result.opened = true;
-    world.setRendering(true);
-
-    // Device events go through the world's input, which records them and hands them to the
-    // device router in its frame step. A world set up without a router gets one for the run.
-    Input* input = world.input();
-    DeviceRouter* devices = world.system<DeviceRouter>();
+    std::unique_ptr<Window> window;
+    RenderSystem* render = nullptr;
+    Input* input = nullptr;
+    DeviceRouter* devices = nullptr;
     std::unique_ptr<DeviceRouter> ownRouter;
-    if (input && !devices) {
-        ownRouter = std::make_unique<DeviceRouter>(*input);
-        ownRouter->attach(world);
-        devices = ownRouter.get();
-    }
-    // A picture run steps at a fixed rate, so the same command gives the same picture.
-    bool fixedStep = !options.screenshot.empty();
-    auto last = std::chrono::steady_clock::now();
-    const auto began = last;
-    bool quit = false;
+    bool fixedStep = false;
+    std::chrono::steady_clock::time_point last, began;
     bool shotTaken = false;
-    // Frame times are judged by the wall clock; a picture run's fixed step keeps its looks.
-    FrameGovernor governor(render->qualityTable(world));
+    std::unique_ptr<FrameGovernor> governor;
     bool pinned = false;
     double pinnedAskedAt = -1e30;
 
-    while (!quit && (options.frames < 0 || result.frames < options.frames)) {
+    WindowedRun(World& w, const PresentationOptions& o) : world(w), options(o) {}
+
+    /// Opens the window and attaches the renderer; false (result.error says why) when not.
+    bool start() {
+        WindowOptions wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.fullscreen = options.fullscreen;
+        window = Window::open(wo, &result.error);
+        if (!window) return false;
+        // With no display the system may fall back to drawing offscreen: nobody would see that
+        // window. Offscreen is for pictures, or when asked for by name.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        bool offscreenAsked = asked && std::string_view(asked) == "offscreen";
+        if (window->videoDriver() == "offscreen" && !offscreenAsked && options.screenshot.empty()) {
+            result.error = "no display to open a window on";
+            return false;
+        }
+
+        // A world shown a second time keeps the render system of the first.
+        render = world.system<RenderSystem>();
+        if (!render) {
+            auto owned = std::make_unique<RenderSystem>();
+            render = owned.get();
+            world.addSystem(std::move(owned));
+        }
+        if (!render->attach(*window)) {
+            result.error = "the OpenGL renderer does not start on this display";
+            return false;
+        }
+        result.opened = true;
+        world.setRendering(true);
+
+        // Device events go through the world's input, which records them and hands them to the
+        // device router in its frame step. A world set up without a router gets one for the run.
+        input = world.input();
+        devices = world.system<DeviceRouter>();
+        if (input && !devices) {
+            ownRouter = std::make_unique<DeviceRouter>(*input);
+            ownRouter->attach(world);
+            devices = ownRouter.get();
+        }
+        if (devices && window->touchFirst()) devices->touchScreenFirst();
+        // A picture run steps at a fixed rate, so the same command gives the same picture.
+        fixedStep = !options.screenshot.empty();
+        last = std::chrono::steady_clock::now();
+        began = last;
+        // Frame times are judged by the wall clock; a picture run's fixed step keeps its looks.
+        governor = std::make_unique<FrameGovernor>(render->qualityTable(world));
+        return true;
+    }
+
+    /// One frame; false once the run is over.
+    bool frame() {
+        if (options.frames >= 0 && result.frames >= options.frames) return false;
         bool shotNow = false;
+        bool quit = false;
         vec2 windowSize = vec2(window->size());
         for (const WindowEvent& e : window->pollEvents()) {
             if (e.type == WindowEventType::Quit) quit = true;
@@ -120,13 +142,13 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
             if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "F12") shotNow = true;
             if (input) input->deviceEvent(e, windowSize);
         }
-        if (quit) break;
+        if (quit) return false;
         render->setShowFocus(devices && devices->navigating());
 
         auto now = std::chrono::steady_clock::now();
         float step = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (result.frames > 0) governFrame(world, options, governor, *render, step,
+        if (result.frames > 0) governFrame(world, options, *governor, *render, step,
                                            std::chrono::duration<double>(now - began).count(), pinned,
                                            pinnedAskedAt, fixedStep);
         step = fixedStep ? kScreenshotStep : std::clamp(step, 0.0f, kMaxStep);
@@ -144,21 +166,29 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
                 result.error = "cannot write the screenshot " + options.screenshot;
         }
         window->swap();
-        if (world.app().quitRequested()) break;
+        return !world.app().quitRequested();
     }
 
-    if (!options.screenshot.empty() && !shotTaken) {
-        result.error = "the window was closed before the screenshot " + options.screenshot + " was taken";
-        log::error(result.error);
+    /// Ends the run: the renderer's GL objects go while the window's context still lives; the
+    /// world may run on headless afterwards.
+    void finish() {
+        if (!options.screenshot.empty() && !shotTaken) {
+            result.error = "the window was closed before the screenshot " + options.screenshot + " was taken";
+            log::error(result.error);
+        }
+        world.setRendering(false);
+        window->setRelativePointer(false);
+        render->detach();
+        if (ownRouter) ownRouter->detach();
     }
+};
 
-    // The renderer's GL objects go while the window's context still lives; the world may
-    // run on headless afterwards.
-    world.setRendering(false);
-    window->setRelativePointer(false);
-    render->detach();
-    if (ownRouter) ownRouter->detach();
-    return result;
+PresentationResult runWindowed(World& world, const PresentationOptions& options) {
+    auto run = std::make_shared<WindowedRun>(world, options);
+    if (!run->start()) return run->result;
+    // Returns once the run is over; in the browser it may never return (see FrameLoop.h).
+    runFrameLoop([run] { return run->frame(); }, [run] { run->finish(); });
+    return run->result;
 }
 
 [[maybe_unused]] const bool registered = [] {

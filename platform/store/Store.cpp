@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -75,6 +76,14 @@ std::string valueText(sqlite3_stmt* stmt, int col, StoreType type) {
 
 } // namespace
 
+namespace {
+std::atomic<Store::CommitListener> commitListener{nullptr};
+} // namespace
+
+void Store::setCommitListener(CommitListener listener) {
+    commitListener.store(listener);
+}
+
 struct Store::Impl {
     StoreDb db;
     fs::path file;
@@ -140,6 +149,9 @@ struct Store::Impl {
         sqlite3_reset(db.upsert); // the level can only change outside a statement
         if (full) exec("PRAGMA synchronous = NORMAL");
         if (auto it = warned.find(key); it != warned.end()) warned.erase(it);
+        if (rc == SQLITE_DONE && !memory) {
+            if (Store::CommitListener listener = commitListener.load()) listener(file);
+        }
         return rc == SQLITE_DONE;
     }
 };

@@ -75,6 +75,11 @@ class Store {
     /// The database file (empty for an in-memory store).
     const std::filesystem::path& file() const;
 
+    /// Called after every committed write to a store file, with that file (where the disk
+    /// itself does not outlive the page, the browser build copies the file out from here).
+    using CommitListener = void (*)(const std::filesystem::path& file);
+    static void setCommitListener(CommitListener listener);
+
     struct Impl;
 
   private:
