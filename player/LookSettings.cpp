@@ -53,9 +53,14 @@ void LookSettings::update() {
         l.sensitivity = sensitivity;
         l.invertY = invert;
     };
-    for (auto* c : world().findComponents<ThirdPersonCamera>()) apply(c->look);
-    for (auto* c : world().findComponents<CarChaseCamera>()) apply(c->look);
-    for (auto* c : world().findComponents<FlyLook>()) apply(c->look);
+    // Every frame: the list's memory is kept from call to call.
+    thread_local std::vector<Component*> found;
+    world().findComponents(typeInfoOf<ThirdPersonCamera>(), found);
+    for (Component* c : found) apply(static_cast<ThirdPersonCamera*>(c)->look);
+    world().findComponents(typeInfoOf<CarChaseCamera>(), found);
+    for (Component* c : found) apply(static_cast<CarChaseCamera*>(c)->look);
+    world().findComponents(typeInfoOf<FlyLook>(), found);
+    for (Component* c : found) apply(static_cast<FlyLook*>(c)->look);
     const Input* in = world().input();
     world().app().setPointerCaptured(in && LookControl::held(*in) && world().time().timeScale() > 0.01f);
 }

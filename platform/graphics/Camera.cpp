@@ -66,9 +66,14 @@ vec3 Camera::viewportPoint(vec3 world, float aspect) const {
 }
 
 Camera* mainViewCamera(World& world) {
+    // Asked every frame: the list's memory is kept from call to call.
+    thread_local std::vector<Component*> cameras;
+    world.findComponents(typeInfoOf<Camera>(), cameras);
     Camera* best = nullptr;
-    for (Camera* c : world.findComponents<Camera>())
-        if (c->enabled() && c->targetTexture.empty() && (!best || c->depth >= best->depth)) best = c;
+    for (Component* found : cameras)
+        if (auto* c = static_cast<Camera*>(found);
+            c->enabled() && c->targetTexture.empty() && (!best || c->depth >= best->depth))
+            best = c;
     return best;
 }
 

@@ -42,7 +42,7 @@ uniform vec3 uEye;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
-uniform int uShadowTaps;     // 1, 4 or 9 looks
+uniform int uShadowTaps;     // 1, 4 or 9 looks (0 without shadows)
 uniform int uShadowFirstTap; // where they start in kShadowTaps
 uniform int uFog;
 uniform vec3 uFogColor;
@@ -56,7 +56,7 @@ const vec2 kShadowTaps[14] = vec2[14](vec2(0.0, 0.0),
     vec2(1.0, 0.0), vec2(-1.0, 1.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
 
 float sunVisibility(vec3 n) {
-    if (uShadows == 0) return 1.0;
+    if (uShadows == 0 || uShadowTaps == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = 0.0002 + 0.0004 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));

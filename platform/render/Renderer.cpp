@@ -393,7 +393,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         g.mesh.set("uShadows", shadows ? 1 : 0);
         g.mesh.set("uShadowNormalOffset", shadowTexel * 1.5f);
         g.mesh.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(g.shadowSize, 1))));
-        const int taps = frame.shadowFilter >= 9 ? 9 : frame.shadowFilter >= 4 ? 4 : 1;
+        const int taps = !shadows ? 0 : frame.shadowFilter >= 9 ? 9 : frame.shadowFilter >= 4 ? 4 : 1;
         g.mesh.set("uShadowTaps", taps);
         g.mesh.set("uShadowFirstTap", taps == 9 ? 5 : taps == 4 ? 1 : 0);
         g.mesh.set("uFog", fog ? 1 : 0);
