@@ -35,7 +35,9 @@ void LookSettings::Refresh() {
         if (s->typeOf(kInvertLookKey) == StoreType::Int) invert = s->getInt(kInvertLookKey) != 0;
         northUp = s->typeOf(kMinimapNorthUpKey) == StoreType::Int && s->getInt(kMinimapNorthUpKey) != 0;
     }
-    for (auto* m : world().findComponents<MiniMap>()) m->rotateWithTarget = !northUp;
+    thread_local std::vector<Component*> maps; // kept from call to call: no allocation
+    world().findComponents(typeInfoOf<MiniMap>(), maps);
+    for (Component* m : maps) static_cast<MiniMap*>(m)->rotateWithTarget = !northUp;
 }
 
 void LookSettings::start() {
