@@ -1,6 +1,7 @@
 #include "airdefence/AntiMissileProjectile.h"
 
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace tf {
 
@@ -20,8 +21,33 @@ void AntiMissileProjectile::onEnable() {
     startRoutine(DestroyDelay());
 }
 
+namespace {
+
+/// The layers that stop a round on `layer`: those the collision matrix lets it touch, its own
+/// excepted (rounds do not stop one another).
+LayerMask stoppingLayers(const PhysicsSystem& physics, int layer) {
+    LayerMask mask{0};
+    for (int other = 0; other < 32; ++other)
+        if (other != layer && physics.layersCollide(layer, other)) mask.value |= 1u << other;
+    return mask;
+}
+
+} // namespace
+
 void AntiMissileProjectile::update() {
-    transform().translate(vec3(0, 0, Speed * world().time().deltaTime()), Space::Self);
+    const float step = Speed * world().time().deltaTime();
+    Transform& t = transform();
+    // A fast round crosses a thin wall within one frame: it is never shown beyond what it
+    // strikes. It stops at the surface, where the next physics step reports the contact.
+    if (PhysicsSystem* physics = world().system<PhysicsSystem>(); physics && step > 0) {
+        const vec3 from = t.position();
+        if (auto hit = physics->segmentCast(from, from + t.forward() * step,
+                                            stoppingLayers(*physics, entity().layer()), false)) {
+            t.setPosition(hit->point);
+            return;
+        }
+    }
+    t.translate(vec3(0, 0, step), Space::Self);
 }
 
 Routine AntiMissileProjectile::DestroyDelay() {

@@ -65,7 +65,8 @@ PoolManager* PoolManager::instance() {
     if (!w) return nullptr;
     // The cache is a handle: after a scene change (or in another world) it may name something
     // else or nothing, so it is trusted only when it still is a live pool manager.
-    Component* c = _instance.get();
+    // Resolved as a plain component: the handle may name another type by now.
+    Component* c = _instance.id() ? resolveComponent(_instance.id()) : nullptr;
     if (c && c->type().isA(typeInfoOf<PoolManager>()) && !c->entity().destroying() &&
         c->entity().activeInHierarchy())
         return static_cast<PoolManager*>(c);

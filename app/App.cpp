@@ -9,6 +9,7 @@
 #include "app/Replay.h"
 #include "app/StoreCommand.h"
 #include "platform/core/Log.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Presentation.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
@@ -116,7 +117,7 @@ int runApp(int argc, char** argv) {
 
     if (o.storeCommand) {
         auto& a = o.storeArgs;
-        if (a[0] == "list") return storeList(*store, std::cout);
+        if (a[0] == "list") return storeList(*store, std::cout, std::cerr);
         if (a[0] == "get") return storeGet(*store, a[1], std::cout, std::cerr);
         return storeSet(*store, a[1], a[2], a[3], std::cout, std::cerr);
     }
@@ -146,6 +147,10 @@ int runApp(int argc, char** argv) {
     // The scene manager has logged the reason (file, entity, component, field).
     if (!host->scenes->loadNow(first).empty()) return fail(1, "the first scene could not be loaded; exiting");
 
+    FrameTimes frameTimes;
+    frameTimes.skipFirst(o.statsAfter);
+    if (o.stats) host->frameTimes = &frameTimes;
+
     int64_t ran = -1;
     bool botFailed = false; // with --autoplay: it gave up or lost a level
     if (!o.headless) {
@@ -157,21 +162,31 @@ int runApp(int argc, char** argv) {
             p.frames = o.frames;
             p.screenshot = o.screenshot;
             p.dataDir = dir.path;
+            p.frameTimes = &frameTimes;
+            p.qualityPinned = [s = store.get()] {
+                return readKey(s, keys::graphicsQuality) != keys::graphicsQuality.absent;
+            };
             // The bot plays in the window too, so a person can watch it.
             std::unique_ptr<BotSeatFor> seat;
             std::unique_ptr<Autoplay> bot;
+            bool summaryShown = false; // when the bot finishes, before the window closes
             if (o.autoplay) {
                 AutoplayPlan plan = autoplayPlan(o);
                 seat = std::make_unique<BotSeatFor>(*host, plan);
                 bot = std::make_unique<Autoplay>(seat->seat(), plan, std::cout);
                 p.afterFrame = [&] {
                     bot->step();
-                    if (bot->finished()) host->world.app().quit();
+                    if (bot->finished() && !summaryShown) {
+                        summaryShown = true;
+                        bot->printSummary();
+                        std::cout.flush();
+                        host->world.app().quit();
+                    }
                 };
             }
             PresentationResult r = runner(host->world, p);
             if (bot) {
-                bot->printSummary();
+                if (!summaryShown) bot->printSummary();
                 botFailed = bot->failed();
             }
             if (r.opened && !r.error.empty()) return 1; // the runner has logged why
@@ -192,6 +207,10 @@ int runApp(int argc, char** argv) {
     std::printf("ran %lld frames (%.2f s of game time); scene %s%s\n", static_cast<long long>(ran),
                 host->world.time().time(), host->scenes->active().name.c_str(),
                 host->world.app().quitRequested() ? "; quit requested" : "");
+    if (o.stats) {
+        std::printf("%s\n%s\n", frameTimes.summaryLine().c_str(),
+                    frameTimes.qualityLine(host->world.app().qualityNames()).c_str());
+    }
     if (o.stateHash) std::printf("state hash %s\n", stateHashText(stateHash(host->world, store.get())).c_str());
     if (botFailed) return fail(1, "the bot did not win every level it set out to play");
     return 0;

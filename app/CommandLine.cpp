@@ -99,6 +99,12 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
                    "Write a PNG of the last frame to this file (needs a window; without --frames the "
                    "picture is taken after " + std::to_string(kScreenshotFrames) + " frames)");
     app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    app.add_flag("--stats", o.stats,
+                 "At exit, print the frame times (median, 95th and 99th percentile) and the quality "
+                 "levels the run drew at");
+    app.add_option("--stats-after", o.statsAfter,
+                   "With --stats: leave the frames of the first this many seconds out of the frame times")
+        ->check(CLI::Range(0.0, 1e6));
     std::string size;
     app.add_option("--size", size, "Window size WxH (default 1280x720)");
 
@@ -115,6 +121,13 @@ ParsedOptions parseCommandLine(int argc, char** argv) {
     set->add_option("KEY", key, "Key name")->required();
     set->add_option("TYPE", type, "int, float or text")->required()->check(CLI::IsMember({"int", "float", "text"}));
     set->add_option("VALUE", value, "The value")->required();
+
+    // An option that takes a value needs one: `--scene ""` is a slip, not the default scene.
+    for (CLI::Option* option : app.get_options())
+        if (!option->get_positional() && option->get_items_expected_min() > 0)
+            option->check(CLI::Validator(
+                [](std::string& v) { return v.empty() ? std::string("expected a value, got the empty text") : std::string(); },
+                ""));
 
     try {
         app.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/AnimatorControllerFile.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/device/UrlOpener.h"
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace tf {
@@ -125,7 +127,7 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
     if (fs::exists(controllers)) {
         AnimatorControllerLoad load = loadAnimatorControllers(controllers);
         if (!load) {
-            error = load.error;
+            error = "animator controllers not loaded: " + load.error;
             return nullptr;
         }
         anim->setControllers(std::move(*load.library));
@@ -164,7 +166,18 @@ int64_t GameHost::run(int64_t frames, float frameStep) {
     // asked, so a run depends on its frames and input alone.
     scenes->waitForBackgroundReads(true);
     int64_t ran = 0;
-    for (; ran < frames && !world.app().quitRequested(); ++ran) world.frame(frameStep);
+    for (; ran < frames && !world.app().quitRequested(); ++ran) {
+        if (!frameTimes) {
+            world.frame(frameStep);
+            continue;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        world.frame(frameStep);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!started_) started_ = t0;
+        frameTimes->add(std::chrono::duration<double>(t1 - t0).count(),
+                        std::chrono::duration<double>(t1 - *started_).count(), {world.app().qualityLevel()});
+    }
     return ran;
 }
 

@@ -5,8 +5,10 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace tf {
 class Store;
 class AudioSystem;
 class AnimationSystem;
+class FrameTimes;
 
 struct HostConfig {
     std::filesystem::path contentDir;
@@ -35,12 +38,15 @@ public:
     SceneManager* scenes = nullptr;
     AudioSystem* audio = nullptr;
     AnimationSystem* animation = nullptr;
+    /// When set, run() puts each frame's wall time here.
+    FrameTimes* frameTimes = nullptr;
 
     /// Runs frames of the given step until `frames` ran or the game asked to quit.
     int64_t run(int64_t frames, float frameStep);
 
 private:
     GameHost() = default;
+    std::optional<std::chrono::steady_clock::time_point> started_; // of the first timed frame
 };
 
 /// Where the game looks for its content, in order: beside the executable, in the installed

@@ -32,6 +32,8 @@ struct Options {
     std::string screenshot;
     bool fullscreen = false;
     int width = 1280, height = 720;
+    bool stats = false;     // print the frame times and the qualities used at exit
+    double statsAfter = 0;  // seconds of the run the frame times leave out
 
     std::vector<std::string> args; // the command line as given, for the log
     std::vector<std::string> given; // the options given, by name ("--seed"), for replays

@@ -53,12 +53,21 @@ std::string quoted(const std::string& text) {
     return "\"" + printable(text, 64) + "\"";
 }
 
+/// False, with the reason on `err`, when the store's file could not be opened: whatever the
+/// file holds, this run cannot show it.
+bool opened(const Store& store, const char* command, std::ostream& err) {
+    if (store.openFailure().empty()) return true;
+    err << "store " << command << ": cannot open the settings file " << printable(store.openFailure()) << "\n";
+    return false;
+}
+
 } // namespace
 
-int storeList(Store& store, std::ostream& out) {
+int storeList(Store& store, std::ostream& out, std::ostream& err) {
+    if (!opened(store, "list", err)) return 1;
     std::vector<StoreEntry> entries = store.list();
     if (entries.empty()) {
-        out << "nothing is saved yet"
+        err << "nothing is saved yet"
             << (store.file().empty() ? std::string() : " in " + printable(store.file().string())) << '\n';
         return 0;
     }
@@ -70,6 +79,7 @@ int storeList(Store& store, std::ostream& out) {
 }
 
 int storeGet(Store& store, const std::string& key, std::ostream& out, std::ostream& err) {
+    if (!opened(store, "get", err)) return 1;
     auto type = store.typeOf(key);
     if (!type) {
         err << "store get: no key " << quoted(key) << "\n";

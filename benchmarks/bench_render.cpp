@@ -1,14 +1,25 @@
 // Renders a scene of 500 objects made of 10 meshes and 5 materials offscreen. Batching
 // should issue one draw call per distinct mesh-material pair in the camera pass, so the
 // ratio of draw calls to pairs stays near 1 however many objects share them.
+//
+// With a display (DISPLAY set): the gameplay scene at level 12 in a 1280x720 window at each
+// quality level of the project, pinned, for kWindowFrames frames: the median frame after the
+// first second, one FIGURE line per level (render_level12_<level>_ms), and RATIO
+// render_full_vs_minimal, the richest level's median against the plainest's.
 #include "BenchMain.h"
 
+#include "app/GameHost.h"
+#include "platform/core/FrameTimes.h"
+#include "platform/core/Log.h"
+#include "platform/core/Presentation.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/store/Store.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -91,6 +102,56 @@ void BM_RenderFrame(benchmark::State& state) {
     tfbench::setCountRatio("render_batching",
                            static_cast<double>(st.mainDrawCalls) / static_cast<double>(s.pairs), 1.2);
 }
+constexpr int kWindowFrames = 200;
+
+/// The median frame (ms) of level 12 in a window at quality `level`; 0 when none opens.
+double levelInWindow(int level, std::string& name) {
+    tf::log::setLevel(tf::LogLevel::Error);
+    auto store = tf::Store::openInMemory();
+    store->setInt("currentLevel", 12);
+    store->setInt("graphicsQuality", level); // the player's pin: the scene keeps this level
+    tf::HostConfig config;
+    config.contentDir = tf::defaultContentDir();
+    std::string error;
+    auto host = tf::GameHost::create(config, store.get(), error);
+    if (!host || !host->scenes->loadNow("game").empty()) return 0;
+    const auto& names = host->world.app().qualityNames();
+    name = level < int(names.size()) ? names[size_t(level)] : "";
+    tf::FrameTimes times;
+    times.skipFirst(1.0);
+    tf::PresentationOptions p;
+    p.frames = kWindowFrames;
+    p.frameTimes = &times;
+    p.qualityPinned = [] { return true; };
+    tf::WindowedRunner runner = tf::windowedRunner();
+    if (!runner || !runner(host->world, p).opened) return 0;
+    return times.percentile(0.5);
+}
+
+void BM_Level12InWindow(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const int level = int(state.range(0));
+    double ms = 0;
+    std::string name;
+    for (auto _ : state) {
+        ms = levelInWindow(level, name);
+        state.SetIterationTime(ms / 1e3);
+    }
+    if (ms <= 0) return;
+    static double first = 0, last = 0;
+    std::string key = name;
+    for (char& c : key) c = c == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
+    tfbench::setFigure("render_level12_" + key + "_ms", ms, "ms per frame (median, 1280x720 window)");
+    if (level == 0) first = ms;
+    last = ms;
+    if (first > 0 && level == 5) tfbench::setCountRatio("render_full_vs_minimal", first / last, 2.5);
+}
+// Before the offscreen benchmark, whose choice of video driver would otherwise stand.
+BENCHMARK(BM_Level12InWindow)->DenseRange(0, 5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -43,6 +43,8 @@ Routine Missile::LaunchDelay(float time) {
     co_await waitSeconds(time);
     ActivateMissile();
     co_await waitSeconds(world().random().range(TrackingDelay, TrackingDelay + 3));
+    // Homing starts from the course flown: a missile with no target to look at keeps it.
+    guideRotation = transform().rotation();
     targetTracking = true;
     explosionActive = true;
 }

@@ -92,6 +92,16 @@ bool HintTarget::shown() const {
 }
 
 void HintTarget::start() {
+    // Every place's words are made once, so that showing them later costs no allocation.
+    made_.clear();
+    size_t longest = 0;
+    for (const HintPlace& p : places) {
+        made_.push_back({withKeys(world(), p.caption), withKeys(world(), p.keyCaption)});
+        longest = std::max({longest, made_.back().first.size(), made_.back().second.size()});
+    }
+    current_.reserve(longest);
+    if (Entity* w = words.get())
+        if (auto* t = w->getComponent<Text>()) t->text.reserve(std::max(t->text.size(), longest));
     if (Entity* w = words.get())
         if (auto* t = w->getComponent<Text>()) fontSize_ = t->fontSize;
     if (Entity* w = words.get())
@@ -188,26 +198,19 @@ void HintTarget::lateUpdate() {
     Entity* wordsEntity = words.get();
     const HintPlace* p = shown() ? place() : nullptr;
     ringUp_ = false;
-    const std::string* caption = nullptr;
+    current_.clear();
     if (p) {
         auto* ringRect = ringEntity ? ringEntity->getComponent<RectTransform>() : nullptr;
         ringUp_ = ringRect && ringControl(*p, *ringRect);
         const bool touchHidden = !ringUp_ && !p->control.empty() && !p->keyCaption.empty();
-        caption = touchHidden ? &p->keyCaption : &p->caption;
-    }
-    // The words are made again only when the caption changes: reading the controls table
-    // every frame cost a parse and its allocations.
-    if (!caption) {
-        current_.clear();
-        currentFrom_.clear();
-    } else if (*caption != currentFrom_ || (current_.empty() && !caption->empty())) {
-        current_ = withKeys(world(), *caption);
-        currentFrom_ = *caption;
+        size_t i = size_t(p - places.data());
+        if (i < made_.size()) current_ = touchHidden ? made_[i].second : made_[i].first;
     }
     setShown(ringEntity, ringUp_);
     setShown(wordsEntity, !current_.empty());
     if (current_.empty()) return;
-    if (auto* t = wordsEntity ? wordsEntity->getComponent<Text>() : nullptr) t->text = current_;
+    if (auto* t = wordsEntity ? wordsEntity->getComponent<Text>() : nullptr; t && t->text != current_)
+        t->text = current_;
 
     // Several hints at once: their words go to the strip, in slot order among those shown.
     int up = 0, before = 0;

@@ -59,7 +59,7 @@ class HintTarget : public Component {
     void placeWords(bool besideRing, int slot);
 
     std::string current_;
-    std::string currentFrom_; // the caption `current_` was made from
+    std::vector<std::pair<std::string, std::string>> made_; // each place's caption and key caption, made
     bool ringUp_ = false;
     // The words' authored spot, for places without a ring.
     std::vector<float> authored_;

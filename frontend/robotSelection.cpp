@@ -135,12 +135,20 @@ void robotSelection::PurchaseRobot() {
     if (!locks[currentRobo]) return;
     int price = robotPrices[currentRobo];
     if (price < Cash) {
-        Cash = addCash(Cash, -int64_t(price));
-        if (Store* store = world().store()) writeKey(store, keys::Cash, Cash);
-        locks[currentRobo] = false;
+        // The price and the robot are saved together or not at all: a crash or a refused
+        // write must never take the cash and leave the robot locked, nor the other way round.
+        const int32_t cash = addCash(Cash, -int64_t(price));
+        std::vector<bool> owned = locks;
+        owned[currentRobo] = false;
+        if (Store* store = world().store();
+            store && !store->setMany({{keys::Cash.name, cash},
+                                      {keys::PlayerData.name, BinaryFormatterExtensions::SerializeToString({}, owned)}})) {
+            log::error("robotSelection: robot ", currentRobo, " was not bought: the purchase could not be saved");
+            return;
+        }
+        Cash = cash;
+        locks = std::move(owned);
         RobotLockUpdate();
-        if (Store* store = world().store())
-            writeKey(store, keys::PlayerData, BinaryFormatterExtensions::SerializeToString({}, locks));
     } else {
         // Equal cash is not enough. The out-of-cash panel's own close button brings the garage back.
         setActive(outofCash, true);

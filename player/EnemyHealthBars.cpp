@@ -43,7 +43,11 @@ void EnemyHealthBars::collect() {
     const vec3 eye = cam->transform().position();
     // Every live target's points are watched from the first frame it is seen, so that a bar
     // knows what full is before the first hit.
-    for (DamageManager* dm : world().findComponents<DamageManager>()) {
+    // Every frame: the list's memory is kept from call to call.
+    thread_local std::vector<Component*> found;
+    world().findComponents(typeInfoOf<DamageManager>(), found);
+    for (Component* c : found) {
+        auto* dm = static_cast<DamageManager*>(c);
         if (dm->IsPlayer) continue;
         Entity& e = dm->entity();
         float fill = share(e.id(), 0, float(dm->hp));

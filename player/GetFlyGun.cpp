@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/packages/ballistics/BulletGun.h"
 
 namespace tf {
@@ -14,8 +13,8 @@ void GetFlyGun::update() {
     collect();
     // Held, the fire input (the key or the panel's fire button) keeps the guns firing at
     // their own rate.
-    Input* in = world().input();
-    if (!in || !in->getButton("Fire1")) return;
+    if (!driven_) control = PlayerInput::launcher(world());
+    if (!control.fire) return;
     for (auto& g : flyguns)
         if (Entity* e = g.get())
             if (auto* gun = e->getComponent<BulletGun>()) gun->Fire();

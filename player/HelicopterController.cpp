@@ -4,10 +4,8 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/TouchControls.h"
 #include "player/HeliRotorController.h"
 #include "progression/GameManager.h"
 
@@ -68,40 +66,17 @@ void HelicopterController::setEngineForce(float value) {
     _engineForce = value;
 }
 
-float HelicopterController::GetInput(const std::string& axis) const {
-    if (isVirtualJoystick) {
-        // The on-screen stick feeds its named axes; an on-screen button counts as a full axis.
-        const TouchControls* touch = world().findComponent<TouchControls>();
-        if (!touch) return 0;
-        float value = 0;
-        bool fed = false;
-        touch->forEachAxis([&](const std::string& name, float v) {
-            if (!fed && name == axis) {
-                value = v;
-                fed = true;
-            }
-        });
-        if (fed) return value;
-        return touch->held(axis) ? 1.f : 0.f;
-    }
-    Input* in = world().input();
-    if (!in) return 0;
-    // A game controller's button and the on-screen button of the same name ("Jump") hold the
-    // virtual button, not the axis: held, it reads as the axis at full.
-    const float v = in->getAxis(axis);
-    if (v == 0 && in->bindings().findButton(axis) && in->getButton(axis)) return 1;
-    return v;
-}
-
 void HelicopterController::fixedUpdate() {
     const float dt = world().time().deltaTime();
-    // 1. Inputs.
+    // 1. Inputs: the player's, unless another driver has the record.
+    if (!driven_)
+        control = PlayerInput::flyingCar(world(), horizontalAxis, verticalAxis, jumpButton, isVirtualJoystick);
     if (!IsOnGround) {
-        hMove.x = GetInput(horizontalAxis);
-        setEngineForce(_engineForce - 0.5f * GetInput(verticalAxis));
+        hMove.x = control.steer;
+        setEngineForce(_engineForce - 0.5f * control.pitch);
         if (_engineForce < 9) setEngineForce(10);
     }
-    const float thrust = GetInput(jumpButton);
+    const float thrust = control.thrust;
     if (thrust > 0) hMove.y = 0.9f;
     else if (thrust < 0) hMove.y = 0.1f;
 
@@ -133,8 +108,8 @@ void HelicopterController::fixedUpdate() {
     }
 
     // 6. Tilt inputs.
-    yawInput = 0.5f * GetInput(verticalAxis);
-    pitchInput = 0.5f * GetInput(horizontalAxis);
+    yawInput = 0.5f * control.pitch;
+    pitchInput = 0.5f * control.steer;
     if (!model) return;
     // 7. Pitch, then 8. roll, each applied to the model as it is reached.
     pitchTiltInput.y = lerp(pitchTiltInput.y, yawInput * ForwardTiltForce, dt);

@@ -1,13 +1,16 @@
 #pragma once
 // The flying car's flight model: lift that fades out towards EffectiveHeight, a constant
 // forward push with more thrust on demand, yaw from the steering axis and a visual pitch
-// and roll of the model that follow the inputs. Its axes are read from the engine's input or,
-// with isVirtualJoystick, from the scene's on-screen touch controls.
+// and roll of the model that follow the inputs. It flies by its control record alone: the
+// player's input fills it (the named axes, from the engine's input or, with
+// isVirtualJoystick, from the scene's on-screen touch controls) until another driver, an AI,
+// a test or the bot, takes it over.
 //
 // It ends the level when the craft touches anything on layer 18 (the craft goes 0.5 s
 // later), and while the craft is below height -20 it asks the transformation controller,
 // every frame, to turn it back into the car.
 #include "platform/core/Reflection.h"
+#include "player/ControlRecords.h"
 
 namespace tf {
 
@@ -45,6 +48,13 @@ class HelicopterController : public Component {
     bool show = false;
     EntityRef canvas;
 
+    /// What the driver asks of this physics step.
+    FlyingCarControl control;
+    /// Another driver fills `control` from now on; the player's input no longer does.
+    void takeControl() { driven_ = true; }
+    /// The player's input fills `control` again.
+    void releaseControl() { driven_ = false; }
+
     float EngineForce() const { return _engineForce; }
     /// Spins the rotors at 80 and 40 times the value, pitches the engine sound to value / 40
     /// (at most 1.2) and stores it.
@@ -52,16 +62,13 @@ class HelicopterController : public Component {
     float DistanceToGround() const { return distanceToGround; }
     vec3 PointToGround() const { return pointToGround; }
 
-    /// The named axis, from the touch controls or the engine's input (where a held virtual
-    /// button of the same name, from a game controller or the screen, reads as 1).
-    float GetInput(const std::string& axis) const;
-
     void fixedUpdate() override;
     void update() override;
     void onContactEnter(const Collision& c) override;
 
   private:
     void tiltModel(Rigidbody& model);
+    bool driven_ = false;
 };
 
 } // namespace tf

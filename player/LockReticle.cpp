@@ -41,11 +41,15 @@ void LockReticle::start() {
 }
 
 Entity* LockReticle::lockedTarget() const {
-    for (RobotLock* lock : world().findComponents<RobotLock>())
-        if (lock->enabled())
+    // Every frame: the list's memory is kept from call to call.
+    thread_local std::vector<Component*> found;
+    world().findComponents(typeInfoOf<RobotLock>(), found);
+    for (Component* c : found)
+        if (auto* lock = static_cast<RobotLock*>(c); lock->enabled())
             if (Entity* t = lock->locked()) return t;
-    for (MissileLauncher* l : world().findComponents<MissileLauncher>())
-        if (l->enabled() && l->targetLocked)
+    world().findComponents(typeInfoOf<MissileLauncher>(), found);
+    for (Component* c : found)
+        if (auto* l = static_cast<MissileLauncher*>(c); l->enabled() && l->targetLocked)
             if (Entity* t = world().findWithTag(l->targetName)) return t;
     return nullptr;
 }

@@ -35,7 +35,9 @@ void LookSettings::Refresh() {
         if (s->typeOf(kInvertLookKey) == StoreType::Int) invert = s->getInt(kInvertLookKey) != 0;
         northUp = s->typeOf(kMinimapNorthUpKey) == StoreType::Int && s->getInt(kMinimapNorthUpKey) != 0;
     }
-    for (auto* m : world().findComponents<MiniMap>()) m->rotateWithTarget = !northUp;
+    thread_local std::vector<Component*> maps; // kept from call to call: no allocation
+    world().findComponents(typeInfoOf<MiniMap>(), maps);
+    for (Component* m : maps) static_cast<MiniMap*>(m)->rotateWithTarget = !northUp;
 }
 
 void LookSettings::start() {
@@ -53,9 +55,14 @@ void LookSettings::update() {
         l.sensitivity = sensitivity;
         l.invertY = invert;
     };
-    for (auto* c : world().findComponents<ThirdPersonCamera>()) apply(c->look);
-    for (auto* c : world().findComponents<CarChaseCamera>()) apply(c->look);
-    for (auto* c : world().findComponents<FlyLook>()) apply(c->look);
+    // Every frame: the list's memory is kept from call to call.
+    thread_local std::vector<Component*> found;
+    world().findComponents(typeInfoOf<ThirdPersonCamera>(), found);
+    for (Component* c : found) apply(static_cast<ThirdPersonCamera*>(c)->look);
+    world().findComponents(typeInfoOf<CarChaseCamera>(), found);
+    for (Component* c : found) apply(static_cast<CarChaseCamera*>(c)->look);
+    world().findComponents(typeInfoOf<FlyLook>(), found);
+    for (Component* c : found) apply(static_cast<FlyLook*>(c)->look);
     const Input* in = world().input();
     world().app().setPointerCaptured(in && LookControl::held(*in) && world().time().timeScale() > 0.01f);
 }

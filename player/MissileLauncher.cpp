@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "player/LockReticle.h"
 #include "progression/GameManager.h"
 
@@ -35,10 +34,13 @@ void MissileLauncher::start() {
 }
 
 void MissileLauncher::update() {
+    if (!driven_) control = PlayerInput::launcher(world());
     fireTime -= world().time().deltaTime();
     FindTargetInRadius();
-    Input* in = world().input();
-    if (in && in->getButtonDown("Fire2")) launchIfLocked();
+    if (control.launch) {
+        control.launch = false;
+        launchIfLocked();
+    }
 }
 
 void MissileLauncher::ShootOnButton() { launchIfLocked(); }

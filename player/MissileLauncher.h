@@ -2,9 +2,11 @@
 // What the vehicles' missile launchers share: every frame the cool-down runs down, one
 // target is looked up by tag and locked when it lies inside a narrow cone ahead, within
 // range and the launcher has cooled down; the lock indicator's animation and the tutorial
-// pointer follow the lock, and "Fire2" or the on-screen button launches while locked.
+// pointer follow the lock, and a launch press of its control record ("Fire2" for the player)
+// or the on-screen button launches while locked.
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
+#include "player/ControlRecords.h"
 
 #include <string>
 
@@ -32,6 +34,13 @@ class MissileLauncher : public Component {
     EntityRef lockImage;
     Ref<GameManager> gameManager;
 
+    /// What the driver asks of this frame.
+    LauncherControl control;
+    /// Another driver fills `control` from now on; the player's input no longer does.
+    void takeControl() { driven_ = true; }
+    /// The player's input fills `control` again.
+    void releaseControl() { driven_ = false; }
+
     /// The on-screen fire button: launches while locked.
     void ShootOnButton();
     /// The launch itself.
@@ -58,6 +67,7 @@ class MissileLauncher : public Component {
   private:
     void launchIfLocked();
     void pointTutorial(bool locked);
+    bool driven_ = false;
 };
 
 } // namespace tf

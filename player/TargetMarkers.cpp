@@ -7,6 +7,7 @@
 #include "player/HudOverlay.h"
 #include "progression/GameManager.h"
 
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +27,8 @@ Color targetKindColor(const std::string& tag) {
 }
 
 void TargetMarkers::start() {
+    shown_.reserve(size_t(std::max(markers, 0)));
+    found_.reserve(64);
     for (int i = 0; i < std::max(markers, 0); ++i) {
         Image* arrow = hud::image(world(), entity(), "Edge Marker", "arrow", {1, 1, 1, 1}, {30, 30});
         Text* label = hud::text(world(), entity(), "Edge Distance", 16, {1, 1, 1, 1}, {90, 22});
@@ -41,22 +44,20 @@ void TargetMarkers::lateUpdate() {
     Entity* player = nullptr;
     for (const char* tag : {"Player", "PlayerCar", "PlayerFlyCar", "PlayerCarFly"})
         if ((player = world().findWithTag(tag))) break;
-    std::vector<std::string> tags{"Enemy", "EnemyCar", "EnemyFly"};
+    const char* tags[5] = {"Enemy", "EnemyCar", "EnemyFly"};
+    size_t kinds = 3;
     if (auto* gm = world().findComponent<GameManager>(); gm && gm->KeyBoxShow) {
-        if (gm->isKey) tags.push_back("Key");
-        if (gm->isBox) tags.push_back("Box");
+        if (gm->isKey) tags[kinds++] = "Key";
+        if (gm->isBox) tags[kinds++] = "Box";
     }
-    struct Candidate {
-        Entity* e;
-        std::string tag;
-        float d;
-    };
-    std::vector<Candidate> found;
+    // The list keeps its memory from frame to frame: steady frames allocate nothing.
+    std::vector<Candidate>& found = found_;
+    found.clear();
     if (cam && player) {
         const vec3 from = player->transform().position();
-        for (const std::string& tag : tags)
-            for (Entity* e : world().findAllWithTag(tag))
-                found.push_back({e, tag, glm::length(e->transform().position() - from)});
+        for (size_t k = 0; k < kinds; ++k)
+            for (Entity* e : world().findAllWithTag(tags[k]))
+                found.push_back({e, tags[k], glm::length(e->transform().position() - from)});
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.d < b.d; });
     const float aspect = world().app().screenWidth() / world().app().screenHeight();
@@ -85,7 +86,9 @@ void TargetMarkers::lateUpdate() {
         if (Text* t = m.label.get()) {
             t->entity().setActive(true);
             t->color = colour;
-            t->text = std::to_string(metres) + " m";
+            char words[16];
+            std::snprintf(words, sizeof words, "%d m", metres);
+            if (t->text != words) t->text = words;
             // The distance sits on the inner side of its arrow.
             const float r = glm::radians(angle);
             hud::pin(t->entity(), at, vec2(-std::sin(r), std::cos(r)) * 30.0f);

@@ -37,8 +37,14 @@ class TargetMarkers : public Component {
         Ref<Image> arrow;
         Ref<Text> label;
     };
+    struct Candidate {
+        Entity* e;
+        const char* tag;
+        float d;
+    };
     std::vector<Marker> pool_;
     std::vector<Shown> shown_;
+    std::vector<Candidate> found_;
 };
 
 /// The colour the HUD gives a kind of target (by its tag).

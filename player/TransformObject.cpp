@@ -157,8 +157,14 @@ void TransformObject::start() {
     log::info("Current Level TransformObject", currentLevel);
     setActive(Map, false);
 
-    if (currentRobo < 0 || currentRobo >= int(Robots.size()) || currentRobo >= int(Cars.size()) ||
-        currentRobo >= int(FlyObjects.size()) || RobotObjects.empty() || CarObjects.empty() ||
+    const int robots = int(std::min({Robots.size(), Cars.size(), FlyObjects.size()}));
+    if (robots > 0 && (currentRobo < 0 || currentRobo >= robots)) {
+        // A stored choice the garage never offered (an edited or older store) plays the first robot.
+        log::warning("TransformObject: the stored \"myRobot\" ", currentRobo, " is not one of the ", robots,
+                     " robots; playing robot 0");
+        currentRobo = 0;
+    }
+    if (currentRobo < 0 || currentRobo >= robots || RobotObjects.empty() || CarObjects.empty() ||
         FlyingObjects.empty()) {
         log::error("TransformObject: no robot ", currentRobo, " in the forms (", Robots.size(),
                    " robots); the player is not placed");

@@ -21,8 +21,8 @@ class SoundManager;
 
 class GameManager : public Component {
   public:
-    // The tutorial and transformation components are referenced by the entity that carries
-    // them until those classes exist; content names that entity either way.
+    // The tutorial and the transformation controller are named by the entity that carries
+    // them, so that the level controller needs neither the frontend's nor the player's code.
     EntityRef tutorialManager;
     int score = 0;                                  // not used
     static inline GameManager* _instance = nullptr; // never assigned: nothing relies on it

@@ -67,7 +67,6 @@ void GameManager::hideControlPanels() {
 void GameManager::GameComplete() {
     Store* store = world().store();
     if (Text* score = scoreLevel.get()) score->text = "500";
-    payCash(store, kWinCash);
 
     hideControlPanels();
     setActive(MapCircle, false);
@@ -76,10 +75,14 @@ void GameManager::GameComplete() {
 
     int b = readKey(store, keys::levelComplete);
     currentLevel += 1; // now the next level's number
+    // The pay and the next level's unlock are one save: a crash between them must not pay
+    // without unlocking, nor unlock without paying.
+    std::vector<StoreWrite> saved{{keys::Cash.name, addCash(readKey(store, keys::Cash), kWinCash)}};
     if (currentLevel > b) {
-        if (store) writeKey(store, keys::levelComplete, currentLevel);
+        saved.push_back({keys::levelComplete.name, currentLevel});
         log::info("If Condition \nCurrent Level ", currentLevel, "Level COmplete ", b);
     }
+    if (store && !store->setMany(saved)) log::error("GameManager: the win of level ", currentLevel - 1, " could not be saved");
     log::info("out of if Condition \nCurrent Level ", currentLevel, "Level COmplete ", b);
 
     setActive(PauseButton, false);

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -65,9 +66,14 @@ class ControllerReader {
     bool number(const Json& j, const char* field, const std::string& where, float& out, float min) {
         if (!j.contains(field)) return true;
         const Json& v = j[field];
-        if (!finiteNumber(v) || v.get<double>() < min)
-            return fail(where + ", field " + inQuotes(field), std::string("expected a number of at least ") +
-                                                                  std::to_string(min) + ", got " + v.dump());
+        if (!finiteNumber(v) || v.get<double>() < min) {
+            // The whole range, so that a value too large says so as clearly as one too small.
+            char range[64];
+            std::snprintf(range, sizeof range, "from %g to %g", double(min),
+                          double(std::numeric_limits<float>::max()));
+            return fail(where + ", field " + inQuotes(field),
+                        std::string("expected a number ") + range + ", got " + v.dump());
+        }
         out = v.get<float>();
         return true;
     }
@@ -337,7 +343,6 @@ AnimatorControllerLoad loadAnimatorControllers(const std::filesystem::path& path
         out.error = f.error;
     else
         out = parseAnimatorControllers(*f.value, path.string());
-    if (!out) log::error("animator controllers not loaded: ", out.error);
     return out;
 }
 

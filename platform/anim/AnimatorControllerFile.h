@@ -50,7 +50,7 @@ struct AnimatorControllerLoad {
 
 /// Parses a document; `source` starts the error text (usually the file name).
 AnimatorControllerLoad parseAnimatorControllers(const Json& doc, const std::string& source);
-/// Reads and parses a file; an error is also logged (one line).
+/// Reads and parses a file; the caller reports an error (nothing is logged here).
 AnimatorControllerLoad loadAnimatorControllers(const std::filesystem::path& path);
 
 } // namespace tf

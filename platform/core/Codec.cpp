@@ -136,6 +136,12 @@ std::string Codec<Color>::read(const Json& j, Color& v, ReadContext&) {
         float f[4] = {1, 1, 1, 1};
         auto e = readFloats(j, f, j.size(), "a list of 3 or 4 numbers");
         if (!e.empty()) return e;
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!(f[i] >= 0 && f[i] <= 1)) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%g", double(f[i]));
+                return std::string("channel ") + "rgba"[i] + " is " + buf + ", outside the range 0 to 1";
+            }
         v = {f[0], f[1], f[2], f[3]};
         return {};
     }

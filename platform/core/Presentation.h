@@ -10,6 +10,7 @@
 namespace tf {
 
 class World;
+class FrameTimes;
 
 struct PresentationOptions {
     int width = 1280, height = 720;
@@ -18,6 +19,10 @@ struct PresentationOptions {
     std::string screenshot;          // write a PNG of the last frame here
     std::filesystem::path dataDir;   // F12 screenshots go here
     std::function<void()> afterFrame; // the caller's per-frame work (the bot, progress)
+    FrameTimes* frameTimes = nullptr; // when given, each frame's wall time goes here
+    /// Whether the player has pinned a quality level; while not, the frame-time governor
+    /// trades looks for speed (FrameGovernor.h). Asked about once a second.
+    std::function<bool()> qualityPinned;
 };
 
 struct PresentationResult {

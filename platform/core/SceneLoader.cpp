@@ -39,8 +39,9 @@ ReadContext SceneLoader::context(const std::string& where, FieldRead read) {
 SceneBuild SceneLoader::build(const Json& doc) {
     SceneBuild out;
     auto discard = [&] {
-        for (auto r = roots_.rbegin(); r != roots_.rend(); ++r) world_.discardHeld(**r);
-        for (auto& [n, t] : templates_) world_.discardHeld(*t);
+        std::vector<Entity*> doomed(roots_.rbegin(), roots_.rend());
+        for (auto& [n, t] : templates_) doomed.push_back(t);
+        world_.discardHeld(doomed);
         roots_.clear();
         rootsByName_.clear();
         templates_.clear();

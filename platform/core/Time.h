@@ -1,6 +1,8 @@
 #pragma once
 // Frame time. Game time is scaled by the time scale; unscaled time is not. Inside the
-// fixed phase the frame step reads as the fixed step, as fixed-step code expects.
+// fixed phase the frame step reads as the fixed step and game time as that step's own time,
+// as fixed-step code expects: whatever the frame step, the fixed steps of a run see the same
+// times (one fixed step apart), so a rate counted in game time does not depend on the frames.
 #include <cstdint>
 
 namespace tf {
@@ -9,7 +11,8 @@ class Time {
 public:
     static constexpr float kMaxFrameStep = 1.0f / 3.0f;
 
-    double time() const { return time_; }
+    /// Game time; inside a fixed step, the time that step has brought the simulation to.
+    double time() const { return inFixed_ ? fixedTime_ : time_; }
     double unscaledTime() const { return unscaledTime_; }
     /// Scaled step of this frame (the fixed step during the fixed phase).
     float deltaTime() const { return inFixed_ ? fixedDeltaTime_ : deltaTime_; }
@@ -25,11 +28,17 @@ public:
 
     // Driven by the world's frame loop.
     void beginFrame(float realStep);
-    void setInFixed(bool on) { inFixed_ = on; }
+    /// The fixed phase runs one step that brings the simulation to `stepTime`.
+    void beginFixedStep(double stepTime) {
+        inFixed_ = true;
+        fixedTime_ = stepTime;
+    }
+    void endFixedStep() { inFixed_ = false; }
     void reset();
 
 private:
     double time_ = 0, unscaledTime_ = 0;
+    double fixedTime_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     float fixedDeltaTime_ = 0.02f;
     float timeScale_ = 1;

@@ -326,7 +326,15 @@ void World::destroyNow(Entity& e, bool hooks) {
     // Children go with their parent.
     while (!self->transform_.children_.empty()) destroyNow(*self->transform_.children_.back(), hooks);
     for (auto* c : std::vector<Component*>(self->components_)) destroyComponentNow(*c, false);
-    if (Entity* p = self->transform_.parent_) std::erase(p->transform_.children_, self);
+    if (Entity* p = self->transform_.parent_) {
+        // Children go from the back (see above): finding the last one costs nothing, so a
+        // parent of n children goes in time proportional to n, not n squared.
+        auto& siblings = p->transform_.children_;
+        if (!siblings.empty() && siblings.back() == self)
+            siblings.pop_back();
+        else if (auto it = std::find(siblings.rbegin(), siblings.rend(), self); it != siblings.rend())
+            siblings.erase(std::next(it).base());
+    }
     else if (self->held_) {
         // From the back: a refused load discards its newest roots first.
         if (auto it = std::find(heldRoots_.rbegin(), heldRoots_.rend(), self); it != heldRoots_.rend())
@@ -391,6 +399,11 @@ void World::flushDestroys() {
 void World::discardHeld(Entity& root) {
     destroyNow(root, false);
     compactPhases();
+}
+
+void World::discardHeld(const std::vector<Entity*>& roots) {
+    for (Entity* root : roots) destroyNow(*root, false);
+    compactPhases(); // once: each pass visits every component of the world
 }
 
 void World::unloadScene(int sceneId) {

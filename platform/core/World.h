@@ -146,6 +146,9 @@ public:
     void unloadScene(int sceneId);
     /// Destroys a held root and everything under it now, without hooks (a refused load).
     void discardHeld(Entity& root);
+    /// The same for several roots at once, in the order given (a refused load discards its
+    /// newest roots first); the cost grows with the entities discarded, not their square.
+    void discardHeld(const std::vector<Entity*>& roots);
     /// Runs the end-of-frame destructions now.
     void flushDestroys();
 

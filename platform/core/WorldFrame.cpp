@@ -33,10 +33,11 @@ void World::runFixedSteps() {
     while (fixedAccumulator_ >= time_.fixedDeltaTime() && time_.fixedDeltaTime() > 0) {
         fixedAccumulator_ -= time_.fixedDeltaTime();
         runStarts();
-        time_.setInFixed(true);
+        // What is left in the accumulator is the part of the frame this step does not reach.
+        time_.beginFixedStep(time_.time() - double(fixedAccumulator_));
         runPhase(HookFixedUpdate);
         for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime());
-        time_.setInFixed(false);
+        time_.endFixedStep();
     }
 }
 

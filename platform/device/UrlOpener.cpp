@@ -2,11 +2,15 @@
 
 #include "platform/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
 
 namespace tf {
 
@@ -25,6 +29,13 @@ bool openUrlWithDesktop(const std::string& url) {
         log::warning("refused to open \"", url, "\": not an http, https, mailto or market address");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser: a new tab, which knows nothing of the game's page.
+    int opened = EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener') ? 1 : 0; }, url.c_str());
+    if (!opened) log::info("the browser did not open ", url, " (its pop-up blocker, perhaps)");
+    else log::info("opened ", url);
+    return opened != 0;
+#else
     // The opener runs on its own; its exit status is not our business, so don't leave zombies.
     signal(SIGCHLD, SIG_IGN);
     std::string arg = url;
@@ -37,6 +48,7 @@ bool openUrlWithDesktop(const std::string& url) {
     }
     log::info("opened ", url);
     return true;
+#endif
 }
 
 } // namespace tf

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <cstdio>
+
 namespace tf {
 
 TF_COMPONENT(Camera, Component) {
@@ -18,7 +20,15 @@ TF_COMPONENT(Camera, Component) {
         .field("clearFlags", &Camera::clearFlags)
         .field("backgroundColor", &Camera::backgroundColor)
         .field("viewport", &Camera::viewport)
-        .field("targetTexture", &Camera::targetTexture);
+        .field("targetTexture", &Camera::targetTexture)
+        .check(&Camera::validate);
+}
+
+std::string Camera::validate(const Camera& camera) {
+    if (camera.fieldOfView > 0 && camera.fieldOfView < 180) return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(camera.fieldOfView));
+    return std::string("fieldOfView is ") + buf + ": it must be more than 0 and less than 180 degrees";
 }
 
 TF_COMPONENT(Light, Component) {
@@ -56,9 +66,14 @@ vec3 Camera::viewportPoint(vec3 world, float aspect) const {
 }
 
 Camera* mainViewCamera(World& world) {
+    // Asked every frame: the list's memory is kept from call to call.
+    thread_local std::vector<Component*> cameras;
+    world.findComponents(typeInfoOf<Camera>(), cameras);
     Camera* best = nullptr;
-    for (Camera* c : world.findComponents<Camera>())
-        if (c->enabled() && c->targetTexture.empty() && (!best || c->depth >= best->depth)) best = c;
+    for (Component* found : cameras)
+        if (auto* c = static_cast<Camera*>(found);
+            c->enabled() && c->targetTexture.empty() && (!best || c->depth >= best->depth))
+            best = c;
     return best;
 }
 

@@ -24,6 +24,8 @@ public:
 
     /// Projection for a given aspect ratio (width / height).
     mat4 projection(float aspect) const;
+    /// The content check: a field of view between 0 and 180 degrees, both excluded.
+    static std::string validate(const Camera& camera);
     mat4 view() const;
     /// Where a world point shows on this camera's part of the screen: x and y from 0 to 1 from
     /// the top-left corner, z the distance ahead of the camera (0 or less: behind it). Points

@@ -26,7 +26,7 @@ std::string QualitySettings::read(const Json& entry, QualitySettings& out) {
     QualitySettings q;
     if (auto it = entry.find("name"); it != entry.end() && it->is_string()) q.name = it->get<std::string>();
     static const char* known[] = {"name",   "shadowMapSize", "shadowDistance", "renderScale", "particleBudget",
-                                  "antiAliasing", "fog", "fogEnd", "viewDistance"};
+                                  "antiAliasing", "fog", "fogEnd", "viewDistance", "shadowFilter"};
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         bool found = false;
         for (const char* k : known) found = found || it.key() == k;
@@ -45,6 +45,11 @@ std::string QualitySettings::read(const Json& entry, QualitySettings& out) {
     v = q.renderScale;
     if (!(e = number(entry, "renderScale", 0.25, 1, v)).empty()) return e;
     q.renderScale = float(v);
+    v = q.shadowFilter;
+    if (!(e = number(entry, "shadowFilter", 1, 9, v)).empty()) return e;
+    q.shadowFilter = int(v);
+    if (q.shadowFilter != 1 && q.shadowFilter != 4 && q.shadowFilter != 9)
+        return "field shadowFilter: " + std::to_string(q.shadowFilter) + " is not 1, 4 or 9";
     v = q.particleBudget;
     if (!(e = number(entry, "particleBudget", 0, 100000, v)).empty()) return e;
     q.particleBudget = int(v);

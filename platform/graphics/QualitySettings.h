@@ -2,7 +2,7 @@
 // What one graphics quality level of the project's table asks of the renderer. Entries look
 //   {"name": "Full", "shadowMapSize": 2048, "shadowDistance": 80, "renderScale": 1,
 //    "particleBudget": 2000, "antiAliasing": 4, "fog": true, "fogEnd": 95, "viewDistance": 0}
-// shadowMapSize 0 turns shadows off; viewDistance 0 keeps each camera's own far plane, and
+// shadowMapSize 0 turns shadows off; "shadowFilter" (1, 4 or 9 looks) softens their edges; viewDistance 0 keeps each camera's own far plane, and
 // fog never ends beyond what a camera sees, so the cut at its far plane stays hidden. Every
 // key but the name is optional (the defaults are the full look).
 #include "platform/core/Codec.h"
@@ -16,6 +16,7 @@ struct QualitySettings {
     std::string name;
     int shadowMapSize = 2048;    // pixels per side; 0: no shadows
     float shadowDistance = 80;   // metres from the camera that receive shadows
+    int shadowFilter = 4;        // shadow map looks per pixel: 1 (hard edges), 4 or 9 (softest)
     float renderScale = 1;       // of the window's pixels the scene is drawn at, 0.25 to 1
     int particleBudget = 2000;   // particles drawn per frame at most
     int antiAliasing = 4;        // samples per pixel: 0 (off), 2, 4 or 8

@@ -10,7 +10,7 @@ using Words = std::vector<std::string_view>;
 using T = DeviceEventType;
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return quoteScriptWord(s);
 }
 
 template <class N> bool number(std::string_view text, N& out) {
@@ -215,6 +215,14 @@ std::string parseDeviceEvent(const Words& w, std::size_t at, DeviceEvent& e) {
         return {};
     }
     return "\"device\" must be followed by key, mouse, touch, pad or focus lost";
+}
+
+std::string quoteScriptWord(std::string_view word) {
+    constexpr size_t kShown = 40;
+    if (word.size() <= kShown) return "\"" + std::string(word) + "\"";
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut; // a UTF-8 continuation
+    return "\"" + std::string(word.substr(0, cut)) + "...\"";
 }
 
 } // namespace tf

@@ -33,5 +33,9 @@ std::string formatDeviceEvent(const DeviceEvent& e);
 std::string parseDeviceEvent(const std::vector<std::string_view>& words, std::size_t at, DeviceEvent& out);
 /// Whether a script keyword starts a device action.
 bool isDeviceKeyword(std::string_view word);
+/// A script word as an error message quotes it: in double quotes, cut to its first 40
+/// bytes (never inside a character) and "..." when longer, so that a huge token cannot
+/// flood the terminal or the log.
+std::string quoteScriptWord(std::string_view word);
 
 } // namespace tf

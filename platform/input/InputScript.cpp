@@ -36,7 +36,7 @@ std::string join(const Words& words, std::size_t first, std::size_t end) {
 }
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return quoteScriptWord(s);
 }
 
 template <class T> bool parseNumber(std::string_view text, T& out) {
@@ -152,9 +152,22 @@ template <class T> std::string number(T value) {
 
 } // namespace
 
+namespace {
+
+std::string tooLarge(std::string_view sourceName, uintmax_t bytes) {
+    return std::string(sourceName) + ": the input script is " + std::to_string(bytes) +
+           " bytes, more than the limit of " + std::to_string(kMaxInputScriptBytes) + " bytes (64 MB)";
+}
+
+} // namespace
+
 InputScriptResult parseInputScript(std::string_view text, std::string_view sourceName) {
     InputScriptResult result;
     result.script.sourceName = std::string(sourceName);
+    if (text.size() > kMaxInputScriptBytes) {
+        result.error = tooLarge(sourceName, text.size());
+        return result;
+    }
     int lineNo = 0;
     glm::vec2 screen = kDefaultScriptScreen; // of the device events that follow
     while (!text.empty()) {
@@ -199,6 +212,12 @@ InputScriptResult parseInputScript(std::string_view text, std::string_view sourc
             return result;
         }
         event.event.screen = event.event.kind == InputEvent::Kind::Device ? screen : glm::vec2(0.0f);
+        if (result.script.events.size() == kMaxInputScriptEvents) {
+            result.error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": more than " +
+                           std::to_string(kMaxInputScriptEvents) + " events, the limit of an input script";
+            result.script.events = {};
+            return result;
+        }
         result.script.events.push_back(std::move(event));
     }
     return result;
@@ -207,7 +226,15 @@ InputScriptResult parseInputScript(std::string_view text, std::string_view sourc
 InputScriptResult loadInputScript(const std::filesystem::path& path) {
     std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    if (std::filesystem::is_regular_file(path, ec)) {
+        // Refused before a byte is read: a huge file must not fill the memory first.
+        if (uintmax_t bytes = std::filesystem::file_size(path, ec); !ec && bytes > kMaxInputScriptBytes) {
+            InputScriptResult result;
+            result.error = tooLarge(path.string(), bytes);
+            return result;
+        }
+        in.open(path, std::ios::binary);
+    }
     std::ostringstream text;
     if (in.is_open()) text << in.rdbuf();
     if (!in.is_open() || in.bad()) {

@@ -20,7 +20,9 @@
 // KEY and NAME may hold spaces ("left shift", "Mouse X"): they are every word between the
 // keyword and the last word of the line, joined by single spaces. Key names are those of
 // Key.h, any case. Numbers are decimal ("5", "-3", "0.25", "1e-3"); non-finite ones are
-// refused. Events due in the same frame apply in the order of their lines.
+// refused. Events due in the same frame apply in the order of their lines. A script holds at
+// most kMaxInputScriptEvents events in at most kMaxInputScriptBytes bytes; an error quotes
+// at most 40 bytes of the word it refuses.
 //
 // Example:
 //   frame 10 key space down
@@ -40,6 +42,10 @@
 #include <vector>
 
 namespace tf {
+
+/// The largest input script read (64 MB) and the most events it may hold.
+inline constexpr uintmax_t kMaxInputScriptBytes = uintmax_t(64) << 20;
+inline constexpr std::size_t kMaxInputScriptEvents = 1'000'000;
 
 struct ScriptedInputEvent {
     bool atTime = false; // when set, `time` triggers the event, else `frame`

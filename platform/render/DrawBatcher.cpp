@@ -13,6 +13,15 @@ float maxScale(const glm::mat4& m) {
     return std::sqrt(std::max({sx, sy, sz}));
 }
 
+/// Whether a caster's shadow can fall in the shadow pass's region.
+bool castsWithin(const glm::vec3& centre, float radius, const DrawBatcher::Options& o) {
+    if (2.0f * radius < o.smallest) return false;
+    const glm::vec3 off = centre - o.through;
+    const glm::vec3 across = off - o.along * glm::dot(off, o.along);
+    const float reach = o.reach + radius;
+    return glm::dot(across, across) <= reach * reach;
+}
+
 } // namespace
 
 void DrawBatcher::build(const std::vector<DrawItem>& items, const Frustum& view, const MeshLibrary& meshes,
@@ -34,7 +43,8 @@ void DrawBatcher::build(const std::vector<DrawItem>& items, const Frustum& view,
             continue;
         }
         glm::vec3 centre = glm::vec3(item.model * glm::vec4(mesh->boundsCenter, 1.0f));
-        if (!view.intersectsSphere(centre, mesh->boundsRadius * maxScale(item.model))) {
+        const float radius = mesh->boundsRadius * maxScale(item.model);
+        if (!view.intersectsSphere(centre, radius) || (options.alongLight && !castsWithin(centre, radius, options))) {
             ++culled_;
             continue;
         }

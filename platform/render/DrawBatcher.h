@@ -25,6 +25,12 @@ class DrawBatcher {
         std::uint32_t layerMask = ~0u;
         bool byMaterial = true; // false for depth-only passes
         bool shadowCastersOnly = false;
+        // A shadow pass's own culling (see ShadowCaster): items whose shadow cannot fall within
+        // `reach` of the line through `through` along `along` (unit), and items smaller than
+        // `smallest` across (a texel: their shadow would be lost in it), are left out.
+        bool alongLight = false;
+        glm::vec3 through{0.0f}, along{0.0f, -1.0f, 0.0f};
+        float reach = 0.0f, smallest = 0.0f;
     };
 
     /// Rebuilds the batches. Items with an unknown mesh are left out and counted in invalid().

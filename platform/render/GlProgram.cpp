@@ -26,7 +26,10 @@ std::string infoLog(GLuint object, bool program) {
 
 GLuint compile(const std::string& name, GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    // One source for every GL: the version line is the running GL's.
+    std::string text = withGlslVersion(source);
+    const char* full = text.c_str();
+    glShaderSource(shader, 1, &full, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

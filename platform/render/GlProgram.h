@@ -1,6 +1,6 @@
 #pragma once
 // Private to platform/render: one linked GLSL program with its uniform locations cached.
-#include <GL/glew.h>
+#include "platform/render/GlApi.h"
 
 #include <glm/glm.hpp>
 

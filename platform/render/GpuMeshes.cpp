@@ -79,6 +79,10 @@ int GpuMeshes::draw(const std::vector<DrawBatch>& batches, const MaterialLibrary
                     GlProgram* program) {
     static const RenderMaterial fallback;
     int calls = 0;
+    // Only what differs from the batch before is set again.
+    const RenderMaterial* lastMaterial = nullptr;
+    MeshId lastMesh = kNoMesh;
+    bool lastMirrored = false;
     for (const DrawBatch& b : batches) {
         if (b.mesh == kNoMesh || b.mesh > meshes_.size()) continue;
         const Mesh& m = meshes_[b.mesh - 1];
@@ -90,14 +94,19 @@ int GpuMeshes::draw(const std::vector<DrawBatch>& batches, const MaterialLibrary
                     log::warning("render: unknown material ", b.material, "; drawing it plain grey");
                 mat = &fallback;
             }
-            program->set("uAlbedo", toLinear(mat->albedo));
-            program->set("uEmissive", toLinear(mat->emissive));
-            program->set("uSpecular", mat->specular);
-            program->set("uShininess", std::max(mat->shininess, 1.0f));
-            program->set("uUnlit", mat->unlit ? 1 : 0);
+            if (mat != lastMaterial) {
+                program->set("uAlbedo", toLinear(mat->albedo));
+                program->set("uEmissive", toLinear(mat->emissive));
+                program->set("uSpecular", mat->specular);
+                program->set("uShininess", std::max(mat->shininess, 1.0f));
+                program->set("uUnlit", mat->unlit ? 1 : 0);
+                lastMaterial = mat;
+            }
         }
-        glFrontFace(b.mirrored ? GL_CW : GL_CCW);
-        glBindVertexArray(m.vao);
+        if (calls == 0 || b.mirrored != lastMirrored) glFrontFace(b.mirrored ? GL_CW : GL_CCW);
+        lastMirrored = b.mirrored;
+        if (b.mesh != lastMesh) glBindVertexArray(m.vao);
+        lastMesh = b.mesh;
         pointInstances(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));

@@ -6,7 +6,7 @@
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshLibrary.h"
 
-#include <GL/glew.h>
+#include "platform/render/GlApi.h"
 
 #include <set>
 #include <vector>

@@ -94,6 +94,7 @@ struct RenderFrame {
     std::vector<RenderParticle> particles;
     // From the graphics quality level.
     int shadowMapSize = 2048;  // pixels per side (sun.shadows is off when there is none)
+    int shadowFilter = 4;      // looks into the shadow map per pixel: 1, 4 or 9
     float renderScale = 1.0f;  // of the window's pixels the scene is drawn at
     int antiAliasing = 0;      // samples per pixel
 

@@ -42,21 +42,31 @@ uniform vec3 uEye;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
+uniform int uShadowTaps;     // 1, 4 or 9 looks (0 without shadows)
+uniform int uShadowFirstTap; // where they start in kShadowTaps
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
+// Offsets in texels: one look; four round the centre; nine on a grid.
+const vec2 kShadowTaps[14] = vec2[14](vec2(0.0, 0.0),
+    vec2(-0.5, -0.5), vec2(0.5, -0.5), vec2(-0.5, 0.5), vec2(0.5, 0.5),
+    vec2(-1.0, -1.0), vec2(0.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 0.0), vec2(0.0, 0.0),
+    vec2(1.0, 0.0), vec2(-1.0, 1.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
+
 float sunVisibility(vec3 n) {
-    if (uShadows == 0) return 1.0;
+    if (uShadows == 0 || uShadowTaps == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = 0.0002 + 0.0004 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
+    // A loop of as many looks as the quality level asks for (its count is the same for every
+    // pixel, which software rasterizers run in lockstep); each look compares 2 x 2 texels
+    // already, through the map's linear filtering.
     float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-    return lit / 9.0;
+    for (int i = 0; i < uShadowTaps; ++i)
+        lit += texture(uShadowMap, vec3(p.xy + kShadowTaps[uShadowFirstTap + i] * uShadowTexel, p.z - bias));
+    return lit / float(uShadowTaps);
 }
 
 void main() {

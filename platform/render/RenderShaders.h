@@ -1,5 +1,7 @@
 #pragma once
-// Private to platform/render: the GLSL 3.30 sources of the renderer's passes.
+// Private to platform/render: the GLSL sources of the renderer's passes, written in the
+// common ground of GLSL 3.30 and GLSL ES 3.00. GlProgram puts the running GL's version
+// line (and ES precisions) in place of their first line.
 namespace tf::shaders {
 
 extern const char* const meshVertex;

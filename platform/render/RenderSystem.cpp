@@ -256,6 +256,10 @@ const RenderFrame& RenderSystem::buildFrame(World& world) {
 }
 
 const QualitySettings& RenderSystem::quality(World& world) {
+    return qualityAt(qualityTable(world), world.app().qualityLevel());
+}
+
+const std::vector<QualitySettings>& RenderSystem::qualityTable(World& world) {
     if (!qualityRead_) {
         qualityRead_ = true;
         if (auto* scenes = world.system<SceneManager>()) {
@@ -272,16 +276,17 @@ const QualitySettings& RenderSystem::quality(World& world) {
             }
         }
     }
-    return qualityAt(quality_, world.app().qualityLevel());
+    return quality_;
 }
 
 void RenderSystem::applyQuality(World& world) {
     const QualitySettings& q = quality(world);
     frame_.shadowMapSize = q.shadowMapSize;
-    frame_.sun.shadows = frame_.sun.shadows && q.shadowMapSize > 0;
+    frame_.shadowFilter = q.shadowFilter;
+    frame_.sun.shadows = frame_.sun.shadows && q.shadowMapSize > 0 && !cutShadows_;
     frame_.sun.shadowDistance = q.shadowDistance;
-    frame_.renderScale = q.renderScale;
-    frame_.antiAliasing = q.antiAliasing;
+    frame_.renderScale = q.renderScale * cutScale_;
+    frame_.antiAliasing = cutAntiAliasing_ ? 0 : q.antiAliasing;
     if (frame_.particles.size() > size_t(q.particleBudget)) frame_.particles.resize(size_t(q.particleBudget));
     // The nearest far plane of the cameras that show fog: the fog must end before it, so that
     // nothing is seen to stop at the edge of the view.

@@ -79,6 +79,16 @@ class RenderSystem : public WorldSystem {
     /// Side of the square render targets made from now on, in pixels (default 512).
     void setTargetSize(int pixels) { targetSize_ = pixels; }
 
+    /// The project's quality table (read on first use).
+    const std::vector<QualitySettings>& qualityTable(World& world);
+    /// What the frame-time governor takes off the level in force: its render scale down to
+    /// `scalePercent` of its own, no anti-aliasing, no shadows (FrameGovernor.h).
+    void setQualityCuts(int scalePercent, bool noAntiAliasing, bool noShadows) {
+        cutScale_ = float(scalePercent) / 100.f;
+        cutAntiAliasing_ = noAntiAliasing;
+        cutShadows_ = noShadows;
+    }
+
     /// Draw the keyboard and controller focus (the input devices say when it is in use).
     void setShowFocus(bool on) { showFocus_ = on; }
 
@@ -112,6 +122,8 @@ class RenderSystem : public WorldSystem {
     bool showFocus_ = false;
     std::vector<QualitySettings> quality_; // the project's table, read on first use
     bool qualityRead_ = false;
+    float cutScale_ = 1;
+    bool cutAntiAliasing_ = false, cutShadows_ = false;
 };
 
 } // namespace tf

@@ -8,7 +8,7 @@
 #include "platform/render/SceneTarget.h"
 #include "platform/render/ShadowCaster.h"
 
-#include <GL/glew.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +30,13 @@ glm::ivec4 pixelRect(const RenderCamera& camera, int w, int h) {
     int top = static_cast<int>(std::lround(v.y * h));
     int height = std::min(static_cast<int>(std::lround(v.w * h)), h - top);
     return {x, h - top - height, width, height};
+}
+
+// Anti-aliasing pays where the picture is drawn at the window's own size: a scaled picture is
+// softened by its stretch anyway. Past 4 samples the edges hardly improve for the cost.
+int smoothingSamples(const RenderFrame& frame) {
+    if (frame.renderScale < 0.999f) return 0;
+    return std::min(frame.antiAliasing, 4);
 }
 
 } // namespace
@@ -83,20 +90,27 @@ struct Renderer::Gpu {
         deleteShadowMap();
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+        // Unsigned integers: the one type OpenGL ES takes for a 24-bit depth texture.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+#ifdef GL_CLAMP_TO_BORDER
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
         const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+#else // OpenGL ES 3.0 has no border: the edge stands in (the shader reads outside as lit)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#endif
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &shadowFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -221,6 +235,7 @@ bool Renderer::init() {
 bool Renderer::ready() const {
     return gpu_->ready;
 }
+
 const RenderStats& Renderer::stats() const {
     return gpu_->stats;
 }
@@ -238,7 +253,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     // The screen's cameras draw into the scene target when the quality level scales the picture
     // or smooths its edges; it is stretched over the window once they are done.
     const glm::ivec2 window(width, height);
-    const bool offscreen = g.sceneTarget.prepare(window, frame.renderScale, frame.antiAliasing);
+    const bool offscreen = g.sceneTarget.prepare(window, frame.renderScale, smoothingSamples(frame));
     const glm::ivec2 screen = offscreen ? g.sceneTarget.size() : window;
     const GLuint screenFbo = offscreen ? g.sceneTarget.framebuffer() : 0;
     g.stats.sceneWidth = screen.x;
@@ -278,7 +293,10 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
             glm::ivec4 r = pixelRect(*main, screen.x, screen.y);
             aspect = r.w > 0 ? static_cast<float>(r.z) / static_cast<float>(r.w) : 1.0f;
         }
-        lightViewProj = g.shadowCaster.fit(*main, aspect, frame.sun, g.shadowSize, &shadowTexel);
+        // Nothing is seen through thick fog, its shadows included.
+        SunLight sun = frame.sun;
+        if (frame.fog.enabled && frame.fog.end > 0) sun.shadowDistance = std::min(sun.shadowDistance, frame.fog.end);
+        lightViewProj = g.shadowCaster.fit(*main, aspect, sun, g.shadowSize, &shadowTexel);
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, g.shadowSize, g.shadowSize);
         glDisable(GL_SCISSOR_TEST);
@@ -290,6 +308,11 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         DrawBatcher::Options opt;
         opt.byMaterial = false;
         opt.shadowCastersOnly = true;
+        opt.alongLight = true;
+        opt.through = g.shadowCaster.centre;
+        opt.along = g.shadowCaster.direction;
+        opt.reach = g.shadowCaster.radius;
+        opt.smallest = shadowTexel;
         g.batcher.build(frame.items, Frustum::fromMatrix(lightViewProj), meshes_, opt);
         g.meshes.warnInvalid(g.batcher);
         g.meshes.uploadInstances(g.batcher.matrices());
@@ -370,6 +393,9 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         g.mesh.set("uShadows", shadows ? 1 : 0);
         g.mesh.set("uShadowNormalOffset", shadowTexel * 1.5f);
         g.mesh.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(g.shadowSize, 1))));
+        const int taps = !shadows ? 0 : frame.shadowFilter >= 9 ? 9 : frame.shadowFilter >= 4 ? 4 : 1;
+        g.mesh.set("uShadowTaps", taps);
+        g.mesh.set("uShadowFirstTap", taps == 9 ? 5 : taps == 4 ? 1 : 0);
         g.mesh.set("uFog", fog ? 1 : 0);
         g.mesh.set("uFogColor", toLinear(frame.fog.color));
         g.mesh.set("uFogRange", glm::vec2(frame.fog.start, frame.fog.end));

@@ -2,8 +2,9 @@
 // Draws a RenderFrame with OpenGL 3.3 core: a shadow map for the sun, then for every camera
 // the sky, the lit meshes (culled to the view, one instanced draw call per mesh-material
 // pair) and the particles (one instanced draw call). Needs a current GL context (Window).
-// The screen's cameras draw at the frame's render scale with its anti-aliasing samples, into
-// an offscreen picture stretched over the window when either asks for one (SceneTarget.h).
+// The screen's cameras draw at the frame's render scale with its anti-aliasing samples (only at
+// the window's own scale, and 4 at most), into an offscreen picture stretched over the window
+// when either asks for one (SceneTarget.h).
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderFrame.h"

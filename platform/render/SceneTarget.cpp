@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 
-#include <GL/glew.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +86,7 @@ bool SceneTarget::make(glm::ivec2 size, int samples) {
 void SceneTarget::present(glm::ivec2 window) {
     if (!drawFbo_) return;
     GLuint from = drawFbo_;
-    if (samples_ > 0 && size_ != window) {
+    if (samples_ > 0 && (size_ != window || kGlResolveBeforeWindow)) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
         glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);

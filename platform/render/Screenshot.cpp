@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 
-#include <GL/glew.h>
+#include "platform/render/GlApi.h"
 #include <stb_image_write.h>
 
 #include <cstring>

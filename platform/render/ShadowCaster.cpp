@@ -8,7 +8,7 @@
 namespace tf {
 
 glm::mat4 ShadowCaster::fit(const RenderCamera& camera, float aspect, const SunLight& sun, int mapSize,
-                            float* texelSize) const {
+                            float* texelSize) {
     glm::vec3 dir = sun.direction;
     dir = glm::dot(dir, dir) > 1e-12f ? glm::normalize(dir) : glm::vec3(0.0f, -1.0f, 0.0f);
 
@@ -29,6 +29,9 @@ glm::mat4 ShadowCaster::fit(const RenderCamera& camera, float aspect, const SunL
     for (const glm::vec3& c : corners)
         radius = std::max(radius, glm::length(c - centre));
     radius = std::ceil(radius * 4.0f) / 4.0f;
+    this->centre = centre;
+    this->radius = radius;
+    this->direction = dir;
 
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
     glm::mat4 view = glm::lookAt(centre - dir * (radius + kCasterReach), centre, up);

@@ -16,7 +16,13 @@ class ShadowCaster {
     /// The light's view-projection for a shadow map of `mapSize` texels; `texelSize` gets the
     /// width of one texel in metres.
     glm::mat4 fit(const RenderCamera& camera, float aspect, const SunLight& sun, int mapSize,
-                  float* texelSize = nullptr) const;
+                  float* texelSize = nullptr);
+
+    /// Where the last fit's covered region is: a sphere round `centre` of `radius`, lit along
+    /// `direction`. A caster whose shadow cannot fall in it (farther from the line through the
+    /// centre along the light than the two radii) need not be drawn.
+    glm::vec3 centre{0.0f}, direction{0.0f, -1.0f, 0.0f};
+    float radius = 0.0f;
 };
 
 } // namespace tf

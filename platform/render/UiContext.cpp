@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include "platform/render/GlApi.h"
+
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -69,7 +71,7 @@ bool UiContext::init(SDL_Window* window, void* glContext, const WindowOptions& o
     style.WindowBorderSize = 0.0f;
 
     sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
-    glBackend_ = sdlBackend_ && ImGui_ImplOpenGL3_Init("#version 330 core");
+    glBackend_ = sdlBackend_ && ImGui_ImplOpenGL3_Init(glslVersionLine());
     if (!glBackend_) {
         log::error("ui: Dear ImGui's SDL2/OpenGL3 backends do not start; the UI is not drawn");
         return false;

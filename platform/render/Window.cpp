@@ -4,12 +4,16 @@
 #include "platform/render/UiContext.h"
 
 #define SDL_MAIN_HANDLED
-#include <GL/glew.h>
+#include "platform/render/GlApi.h"
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <SDL_syswm.h>
 
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstdlib>
 #include <map>
@@ -21,6 +25,7 @@ namespace {
 // context is made; unloading it with the last window and loading it again for the next is
 // slow, and the driver's one-time allocations then look like leaks to the sanitizers.
 void keepDriverLoaded() {
+#ifndef __EMSCRIPTEN__ // the browser's GL is no shared library
     std::vector<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* out) {
@@ -31,6 +36,7 @@ void keepDriverLoaded() {
         &names);
     for (const std::string& name : names)
         dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 const char* controlName(const char* name) {
@@ -41,10 +47,12 @@ const char* controlName(const char* name) {
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
+#ifndef __EMSCRIPTEN__
     // On X11 SDL's idea of the window's size can be wrong: without a window manager, going
     // full screen changes what SDL reports but not the window. The server has the truth.
     Display* x11Display = nullptr;
     ::Window x11Window = 0;
+#endif
     SDL_GLContext context = nullptr;
     bool controllers = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -188,20 +196,33 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
         return std::unique_ptr<Window>();
     };
     SDL_SetMainReady();
+#ifndef __EMSCRIPTEN__
     // With no display named at all, probing the display systems only prints their complaints
     // to the terminal before SDL ends up drawing offscreen anyway.
     bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, noDisplay ? "offscreen" : nullptr); // the variable, when set, wins
+#else
+    // Touches are touches: the game's own touch controls read them, not a pretend mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The page handles the browser's keys (reload, developer tools) itself.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
     auto impl = std::make_unique<Impl>();
     impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!impl->controllers) log::info("window: game controllers are not available: ", SDL_GetError());
 
+#ifdef __EMSCRIPTEN__ // OpenGL ES 3.0: WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -214,17 +235,24 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     impl->window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl->window) return fail(std::string("cannot create a window: ") + SDL_GetError());
+#ifndef __EMSCRIPTEN__
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     if (SDL_GetWindowWMInfo(impl->window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
         impl->x11Display = wm.info.x11.display;
         impl->x11Window = wm.info.x11.window;
     }
+#endif
     impl->context = SDL_GL_CreateContext(impl->window);
+#ifdef __EMSCRIPTEN__
+    if (!impl->context) return fail(std::string("no WebGL 2 context: ") + SDL_GetError());
+#else
     if (!impl->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+#endif
     SDL_GL_MakeCurrent(impl->window, impl->context);
     keepDriverLoaded();
 
+#ifndef __EMSCRIPTEN__ // WebGL 2 has every entry point the renderer uses
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     // Without an X display (EGL, offscreen) GLEW still loads GL but cannot load GLX.
@@ -233,6 +261,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
                     reinterpret_cast<const char*>(glewGetErrorString(glew)));
     glGetError(); // GLEW's probing may leave an error behind
     if (!glGenVertexArrays || !glDrawElementsInstanced) return fail("the OpenGL driver lacks OpenGL 3.3");
+#endif
 
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
         log::debug("window: vsync is not available: ", SDL_GetError());
@@ -267,17 +296,21 @@ void Window::makeCurrent() {
 }
 
 glm::ivec2 Window::size() const {
+#ifndef __EMSCRIPTEN__
     if (impl_->x11Display) return drawableSize(); // X11 has no scaled pixels
+#endif
     glm::ivec2 s;
     SDL_GetWindowSize(impl_->window, &s.x, &s.y);
     return s;
 }
 
 glm::ivec2 Window::drawableSize() const {
+#ifndef __EMSCRIPTEN__
     XWindowAttributes a;
     if (impl_->x11Display && XGetWindowAttributes(impl_->x11Display, impl_->x11Window, &a) && a.width > 0 &&
         a.height > 0)
         return {a.width, a.height};
+#endif
     glm::ivec2 s;
     SDL_GL_GetDrawableSize(impl_->window, &s.x, &s.y);
     return s;
@@ -308,6 +341,14 @@ void Window::setTitle(const std::string& title) {
 std::string Window::videoDriver() const {
     const char* d = SDL_GetCurrentVideoDriver();
     return d ? d : "";
+}
+
+bool Window::touchFirst() const {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches; }) != 0;
+#else
+    return false;
+#endif
 }
 
 std::string Window::glRenderer() const {

@@ -63,6 +63,9 @@ class Window {
     void setTitle(const std::string& title);
     /// "x11", "wayland", "offscreen", ...
     std::string videoDriver() const;
+    /// True when the screen is above all a touch screen (a phone's, a tablet's): its touch
+    /// controls are the default. Desktops say no, touch screen or not.
+    bool touchFirst() const;
     /// The GL implementation, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string glRenderer() const;
 

@@ -1,11 +1,14 @@
 // The windowed front end: a window, the renderer and the input devices around the world's
 // frame loop. Registered as the windowed runner at start-up; the application falls back to
 // a headless run when no window can be opened.
+#include "platform/core/FrameTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Presentation.h"
 #include "platform/core/World.h"
+#include "platform/graphics/FrameGovernor.h"
 #include "platform/input/Input.h"
 #include "platform/packages/devices/DeviceRouter.h"
+#include "platform/render/FrameLoop.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -43,55 +46,95 @@ bool saveScreen(Window& window, const std::string& path) {
     return writePng(path, captureFramebuffer(px.x, px.y));
 }
 
-PresentationResult runWindowed(World& world, const PresentationOptions& options) {
+/// The last frame's time into the run's frame times, and the governor's look at them.
+void governFrame(World& world, const PresentationOptions& options, FrameGovernor& governor, RenderSystem& render,
+                 double seconds, double now, bool& pinned, double& pinnedAskedAt, bool fixedStep) {
+    if (options.frameTimes) options.frameTimes->add(seconds, now, governor.quality());
+    if (fixedStep || !options.frameTimes) return;
+    if (now - pinnedAskedAt >= 1.0) {
+        pinned = options.qualityPinned && options.qualityPinned();
+        pinnedAskedAt = now;
+    }
+    governor.frame(*options.frameTimes, now, world.app(), pinned);
+    const QualityInForce& q = governor.quality();
+    render.setQualityCuts(q.scalePercent, q.antiAliasingOff, q.shadowsOff);
+}
+
+/// One windowed run: everything the frame loop needs between frames lives here, so that the
+/// loop can be driven by a plain loop or by the browser's frame callback.
+struct WindowedRun {
+    World& world;
+    PresentationOptions options;
     PresentationResult result;
-    WindowOptions wo;
-    wo.width = options.width;
-    wo.height = options.height;
-    wo.fullscreen = options.fullscreen;
-    std::unique_ptr<Window> window = Window::open(wo, &result.error);
-    if (!window) return result;
-    // With no display the system may fall back to drawing offscreen: nobody would see that
-    // window. Offscreen is for pictures, or when asked for by name.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    bool offscreenAsked = asked && std::string_view(asked) == "offscreen";
-    if (window->videoDriver() == "offscreen" && !offscreenAsked && options.screenshot.empty()) {
-        result.error = "no display to open a window on";
-        return result;
-    }
-
-    // A world shown a second time keeps the render system of the first.
-    RenderSystem* render = world.system<RenderSystem>();
-    if (!render) {
-        auto owned = std::make_unique<RenderSystem>();
-        render = owned.get();
-        world.addSystem(std::move(owned));
-    }
-    if (!render->attach(*window)) {
-        result.error = "the OpenGL renderer does not start on this display";
-        return result;
-    }
-    result.opened = true;
-    world.setRendering(true);
-
-    // Device events go through the world's input, which records them and hands them to the
-    // device router in its frame step. A world set up without a router gets one for the run.
-    Input* input = world.input();
-    DeviceRouter* devices = world.system<DeviceRouter>();
+    std::unique_ptr<Window> window;
+    RenderSystem* render = nullptr;
+    Input* input = nullptr;
+    DeviceRouter* devices = nullptr;
     std::unique_ptr<DeviceRouter> ownRouter;
-    if (input && !devices) {
-        ownRouter = std::make_unique<DeviceRouter>(*input);
-        ownRouter->attach(world);
-        devices = ownRouter.get();
-    }
-    // A picture run steps at a fixed rate, so the same command gives the same picture.
-    bool fixedStep = !options.screenshot.empty();
-    auto last = std::chrono::steady_clock::now();
-    bool quit = false;
+    bool fixedStep = false;
+    std::chrono::steady_clock::time_point last, began;
     bool shotTaken = false;
+    std::unique_ptr<FrameGovernor> governor;
+    bool pinned = false;
+    double pinnedAskedAt = -1e30;
 
-    while (!quit && (options.frames < 0 || result.frames < options.frames)) {
+    WindowedRun(World& w, const PresentationOptions& o) : world(w), options(o) {}
+
+    /// Opens the window and attaches the renderer; false (result.error says why) when not.
+    bool start() {
+        WindowOptions wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.fullscreen = options.fullscreen;
+        window = Window::open(wo, &result.error);
+        if (!window) return false;
+        // With no display the system may fall back to drawing offscreen: nobody would see that
+        // window. Offscreen is for pictures, or when asked for by name.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        bool offscreenAsked = asked && std::string_view(asked) == "offscreen";
+        if (window->videoDriver() == "offscreen" && !offscreenAsked && options.screenshot.empty()) {
+            result.error = "no display to open a window on";
+            return false;
+        }
+
+        // A world shown a second time keeps the render system of the first.
+        render = world.system<RenderSystem>();
+        if (!render) {
+            auto owned = std::make_unique<RenderSystem>();
+            render = owned.get();
+            world.addSystem(std::move(owned));
+        }
+        if (!render->attach(*window)) {
+            result.error = "the OpenGL renderer does not start on this display";
+            return false;
+        }
+        result.opened = true;
+        world.setRendering(true);
+
+        // Device events go through the world's input, which records them and hands them to the
+        // device router in its frame step. A world set up without a router gets one for the run.
+        input = world.input();
+        devices = world.system<DeviceRouter>();
+        if (input && !devices) {
+            ownRouter = std::make_unique<DeviceRouter>(*input);
+            ownRouter->attach(world);
+            devices = ownRouter.get();
+        }
+        if (devices && window->touchFirst()) devices->touchScreenFirst();
+        // A picture run steps at a fixed rate, so the same command gives the same picture.
+        fixedStep = !options.screenshot.empty();
+        last = std::chrono::steady_clock::now();
+        began = last;
+        // Frame times are judged by the wall clock; a picture run's fixed step keeps its looks.
+        governor = std::make_unique<FrameGovernor>(render->qualityTable(world));
+        return true;
+    }
+
+    /// One frame; false once the run is over.
+    bool frame() {
+        if (options.frames >= 0 && result.frames >= options.frames) return false;
         bool shotNow = false;
+        bool quit = false;
         vec2 windowSize = vec2(window->size());
         for (const WindowEvent& e : window->pollEvents()) {
             if (e.type == WindowEventType::Quit) quit = true;
@@ -99,12 +142,15 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
             if (e.type == WindowEventType::KeyDown && !e.repeat && e.key == "F12") shotNow = true;
             if (input) input->deviceEvent(e, windowSize);
         }
-        if (quit) break;
+        if (quit) return false;
         render->setShowFocus(devices && devices->navigating());
 
         auto now = std::chrono::steady_clock::now();
         float step = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (result.frames > 0) governFrame(world, options, *governor, *render, step,
+                                           std::chrono::duration<double>(now - began).count(), pinned,
+                                           pinnedAskedAt, fixedStep);
         step = fixedStep ? kScreenshotStep : std::clamp(step, 0.0f, kMaxStep);
         world.frame(step);
         ++result.frames;
@@ -120,21 +166,29 @@ PresentationResult runWindowed(World& world, const PresentationOptions& options)
                 result.error = "cannot write the screenshot " + options.screenshot;
         }
         window->swap();
-        if (world.app().quitRequested()) break;
+        return !world.app().quitRequested();
     }
 
-    if (!options.screenshot.empty() && !shotTaken) {
-        result.error = "the window was closed before the screenshot " + options.screenshot + " was taken";
-        log::error(result.error);
+    /// Ends the run: the renderer's GL objects go while the window's context still lives; the
+    /// world may run on headless afterwards.
+    void finish() {
+        if (!options.screenshot.empty() && !shotTaken) {
+            result.error = "the window was closed before the screenshot " + options.screenshot + " was taken";
+            log::error(result.error);
+        }
+        world.setRendering(false);
+        window->setRelativePointer(false);
+        render->detach();
+        if (ownRouter) ownRouter->detach();
     }
+};
 
-    // The renderer's GL objects go while the window's context still lives; the world may
-    // run on headless afterwards.
-    world.setRendering(false);
-    window->setRelativePointer(false);
-    render->detach();
-    if (ownRouter) ownRouter->detach();
-    return result;
+PresentationResult runWindowed(World& world, const PresentationOptions& options) {
+    auto run = std::make_shared<WindowedRun>(world, options);
+    if (!run->start()) return run->result;
+    // Returns once the run is over; in the browser it may never return (see FrameLoop.h).
+    runFrameLoop([run] { return run->frame(); }, [run] { run->finish(); });
+    return run->result;
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -75,6 +76,14 @@ std::string valueText(sqlite3_stmt* stmt, int col, StoreType type) {
 
 } // namespace
 
+namespace {
+std::atomic<Store::CommitListener> commitListener{nullptr};
+} // namespace
+
+void Store::setCommitListener(CommitListener listener) {
+    commitListener.store(listener);
+}
+
 struct Store::Impl {
     StoreDb db;
     fs::path file;
@@ -84,6 +93,7 @@ struct Store::Impl {
     mutable std::map<std::string, unsigned, std::less<>> warned;
     std::set<std::string, std::less<>> durable;
     bool refusalLogged = false; // a read-only store says so once, not on every write
+    std::string openFailure;    // why open() fell back to memory
 
     /// Steps the lookup of `key`; on a hit the row stays current until the caller's reset.
     std::optional<StoreType> lookup(std::string_view key) const {
@@ -116,8 +126,8 @@ struct Store::Impl {
         return false;
     }
 
-    /// Writes the bound value (parameter 3) under `key` as one committed transaction.
-    bool write(std::string_view key, StoreType type) {
+    /// False (and one error line) when nothing can be written; `key` names the first write.
+    bool writable(std::string_view key) {
         if (!db.upsert) {
             log::error("settings store: cannot write \"", key, "\": the store is not open");
             return false;
@@ -129,18 +139,73 @@ struct Store::Impl {
             refusalLogged = true;
             return false;
         }
+        return true;
+    }
+
+    /// Steps the upsert of the bound value (parameter 3) under `key`.
+    bool upsert(std::string_view key, StoreType type) {
         bindText(db.upsert, 1, key);
         sqlite3_bind_text(db.upsert, 2, storeTypeName(type), -1, SQLITE_STATIC);
-        // Money and ownership must survive a power cut too: their commit waits for the disk.
-        bool full = durable.count(key) > 0;
-        if (full) exec("PRAGMA synchronous = FULL");
         int rc = sqlite3_step(db.upsert);
         if (rc != SQLITE_DONE)
             log::error("settings store: writing \"", key, "\" failed: ", sqlite3_errmsg(db.db));
         sqlite3_reset(db.upsert); // the level can only change outside a statement
-        if (full) exec("PRAGMA synchronous = NORMAL");
         if (auto it = warned.find(key); it != warned.end()) warned.erase(it);
+        if (rc == SQLITE_DONE && !memory) {
+            if (Store::CommitListener listener = commitListener.load()) listener(file);
+        }
         return rc == SQLITE_DONE;
+    }
+
+    /// Money and ownership must survive a power cut too: their commit waits for the disk.
+    /// The level can only change outside a transaction.
+    void waitForDisk(bool on) { exec(on ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL"); }
+
+    /// Writes the bound value (parameter 3) under `key` as one committed transaction.
+    bool write(std::string_view key, StoreType type) {
+        if (!writable(key)) return false;
+        bool full = durable.count(key) > 0;
+        if (full) waitForDisk(true);
+        bool ok = upsert(key, type);
+        if (full) waitForDisk(false);
+        return ok;
+    }
+
+    /// Binds one value of setMany as parameter 3 of the upsert; its type.
+    StoreType bindValue(const StoreWrite& w) {
+        if (const int32_t* i = std::get_if<int32_t>(&w.value)) {
+            sqlite3_bind_int64(db.upsert, 3, *i);
+            return StoreType::Int;
+        }
+        if (const float* f = std::get_if<float>(&w.value)) {
+            sqlite3_bind_double(db.upsert, 3, *f);
+            return StoreType::Float;
+        }
+        bindText(db.upsert, 3, std::get<std::string>(w.value));
+        return StoreType::Text;
+    }
+
+    bool writeAll(const std::vector<StoreWrite>& writes) {
+        if (writes.empty()) return true;
+        for (const StoreWrite& w : writes)
+            if (const float* f = std::get_if<float>(&w.value); f && *f != *f) {
+                log::error("settings store: writing \"", w.key, "\" failed: not a number; nothing was written");
+                return false;
+            }
+        if (!writable(writes.front().key)) return false;
+        bool full = false;
+        for (const StoreWrite& w : writes) full = full || durable.count(w.key) > 0;
+        if (full) waitForDisk(true);
+        bool ok = exec("BEGIN IMMEDIATE");
+        for (size_t i = 0; ok && i < writes.size(); ++i) ok = upsert(writes[i].key, bindValue(writes[i]));
+        if (ok) ok = exec("COMMIT");
+        if (!ok && !sqlite3_get_autocommit(db.db)) {
+            exec("ROLLBACK");
+            log::error("settings store: none of the ", writes.size(), " keys from \"", writes.front().key,
+                       "\" on was written");
+        }
+        if (full) waitForDisk(false);
+        return ok;
     }
 };
 
@@ -156,6 +221,7 @@ std::unique_ptr<Store> Store::openInMemory() {
 }
 
 std::unique_ptr<Store> Store::open(const fs::path& file) {
+    std::string why;
     try {
         auto impl = std::make_unique<Impl>();
         std::string err = openStoreFile(file, impl->db);
@@ -163,13 +229,14 @@ std::unique_ptr<Store> Store::open(const fs::path& file) {
             impl->file = file;
             return std::unique_ptr<Store>(new Store(std::move(impl)));
         }
-        log::error("settings store: cannot use ", file.string(), " (", err,
-                   "); keeping settings in memory, nothing will be saved this run");
+        why = file.string() + " (" + err + ")";
     } catch (const std::exception& e) {
-        log::error("settings store: cannot use ", file.string(), " (", e.what(),
-                   "); keeping settings in memory, nothing will be saved this run");
+        why = file.string() + " (" + e.what() + ")";
     }
-    return openInMemory();
+    log::error("settings store: cannot use ", why, "; keeping settings in memory, nothing will be saved this run");
+    auto store = openInMemory();
+    store->impl_->openFailure = std::move(why);
+    return store;
 }
 
 bool Store::hasKey(std::string_view key) const {
@@ -245,6 +312,11 @@ bool Store::setString(std::string_view key, std::string_view value) {
     return impl_->write(key, StoreType::Text);
 }
 
+bool Store::setMany(const std::vector<StoreWrite>& writes) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->writeAll(writes);
+}
+
 std::vector<StoreEntry> Store::list() const {
     std::lock_guard lock(impl_->mutex);
     std::vector<StoreEntry> out;
@@ -275,6 +347,9 @@ bool Store::readOnly() const {
 }
 const fs::path& Store::file() const {
     return impl_->file;
+}
+const std::string& Store::openFailure() const {
+    return impl_->openFailure;
 }
 
 } // namespace tf

@@ -1,8 +1,10 @@
 #pragma once
 // The settings store: integers, floats and texts by key, kept in one database file.
 //
-// Every write is its own transaction, committed before the setter returns; the keys the game
-// declares durable (money, ownership) are also synced to the disk before it returns, other
+// Every write is its own transaction, committed before the setter returns (setMany commits
+// several keys as one: after a failure or a crash either all of them are saved or none); the
+// keys the game declares durable (money, ownership) are also synced to the disk before it
+// returns, other
 // keys are safe from a crash of the game but may be lost to a power cut. A damaged file is
 // moved aside (never deleted) and a fresh store is started; a file that cannot be written for
 // another reason (permissions, a read-only folder) is never moved: it is read as it is and
@@ -21,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tf {
@@ -36,6 +39,12 @@ struct StoreEntry {
     std::string key;
     StoreType type;
     std::string value; // as text: decimal integer, shortest exact float, or the text itself
+};
+
+/// One key's new value for Store::setMany: an integer, a float or a text.
+struct StoreWrite {
+    std::string key;
+    std::variant<int32_t, float, std::string> value;
 };
 
 class Store {
@@ -60,6 +69,10 @@ class Store {
     bool setInt(std::string_view key, int32_t value);
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
+    /// Writes every value in one transaction: either all of them are saved or none is (a
+    /// failed write, a refused NaN or a crash midway leaves every key as it was). False (and
+    /// an error line) when nothing was written. Waits for the disk when any key is durable.
+    bool setMany(const std::vector<StoreWrite>& writes);
 
     /// Every key, sorted by key.
     std::vector<StoreEntry> list() const;
@@ -74,6 +87,14 @@ class Store {
     bool readOnly() const;
     /// The database file (empty for an in-memory store).
     const std::filesystem::path& file() const;
+    /// When open() could not use its file and fell back to memory: the file and why, as
+    /// "FILE (reason)". Empty otherwise.
+    const std::string& openFailure() const;
+
+    /// Called after every committed write to a store file, with that file (where the disk
+    /// itself does not outlive the page, the browser build copies the file out from here).
+    using CommitListener = void (*)(const std::filesystem::path& file);
+    static void setCommitListener(CommitListener listener);
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace tf {
 
@@ -10,7 +11,15 @@ TF_COMPONENT(Image, Component) {
         .field("fillAmount", &Image::fillAmount)
         .field("angle", &Image::angle)
         .field("raycastTarget", &Image::raycastTarget)
-        .field("preserveAspect", &Image::preserveAspect);
+        .field("preserveAspect", &Image::preserveAspect)
+        .check(&Image::validate);
+}
+
+std::string Image::validate(const Image& image) {
+    if (image.fillAmount >= 0 && image.fillAmount <= 1) return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(image.fillAmount));
+    return std::string("fillAmount is ") + buf + ", outside the range 0 to 1";
 }
 
 float Image::clampedFill() const {

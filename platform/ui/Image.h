@@ -18,8 +18,10 @@ class Image : public Component {
     bool preserveAspect = false;
     float angle = 0; // degrees clockwise; only pointing sprites turn
 
-    /// fillAmount limited to 0..1.
+    /// fillAmount limited to 0..1 (code may set any value; content must give 0 to 1).
     float clampedFill() const;
+    /// The content check: fillAmount from 0 to 1.
+    static std::string validate(const Image& image);
 };
 
 } // namespace tf

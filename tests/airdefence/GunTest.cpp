@@ -81,6 +81,23 @@ TEST_F(GunTest, AVolleyNeedsGameTimeStrictlyPastNextFireAllowedAndFiresEveryBarr
     EXPECT_EQ(g.ProjectileCount, -1.f);
 }
 
+// The gun fires in the physics step by game time, so its rate is the same at any frame
+// step: a volley of two rounds every third fixed step (the first past FireRate 0.05 s).
+TEST_F(GunTest, TheRateOfFireDoesNotDependOnTheFrameStep) {
+    for (float frameStep : {1 / 60.f, 0.05f, 0.1f}) {
+        SCOPED_TRACE(frameStep);
+        scene(gun("Gun", 0, R"("FireRate": 0.05, "ProjectileCount": 100000)"));
+        AntiMissileGunController& g = gunAt("Gun");
+        g.IsAiming = true; // no target: it keeps its aim and fires as fast as it may
+        for (int i = 0; i < 5; ++i) host->world.frame(frameStep); // the first volley
+        const float before = g.ProjectileCount;
+        const double from = world().time().time();
+        while (world().time().time() < from + 6 - 1e-6) host->world.frame(frameStep);
+        const double seconds = world().time().time() - from;
+        EXPECT_NEAR((before - g.ProjectileCount) / seconds, 2 / 0.06, 0.5) << "rounds a second";
+    }
+}
+
 TEST_F(GunTest, ATargetOutsideTheLimitIsFollowedOnlyToTheLimitAndNeverFiredAt) {
     scene(gun("Gun", 0,
               R"("HorizontalRotationLimit": true, "RightRotationLimit": 30, "LeftRotationLimit": 30)") +

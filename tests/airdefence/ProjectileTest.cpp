@@ -137,5 +137,26 @@ TEST_F(ProjectileTest, RoundsMovedEveryFrameNeverPassThroughAPlateUnnoticed) {
     }
 }
 
+// Between two physics steps a fast round moves a whole frame at once: it is never shown
+// beyond a thin wall it strikes, at whatever distance (and so phase of the frames) it meets it.
+TEST_F(ProjectileTest, ARoundStoppedByAThinWallIsNeverShownBeyondIt) {
+    step = 1 / 60.f;
+    for (int i = 0; i < 20; ++i) {
+        const float wall = 100 + 1.37f * i;
+        SCOPED_TRACE("wall at " + std::to_string(wall));
+        SetUp();
+        scene(plate(wall, 0.2f, "Ground"));
+        Entity* round = fire("Small", 3000);
+        float furthest = 0;
+        for (int f = 0; f < 60 && round->activeFlag(); ++f) {
+            frame();
+            if (round->activeFlag()) furthest = std::max(furthest, round->transform().position().z);
+        }
+        EXPECT_FALSE(round->activeFlag());
+        EXPECT_EQ(count("Dirt"), 1);
+        EXPECT_LE(furthest, wall - 0.1f + 0.01f) << "shown past the wall's face";
+    }
+}
+
 } // namespace
 } // namespace tf::adtest

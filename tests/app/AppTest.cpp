@@ -16,9 +16,10 @@ namespace tf {
 namespace {
 namespace fs = std::filesystem;
 
-int run(std::vector<std::string> args, std::string* err = nullptr) {
+int run(std::vector<std::string> args, std::string* err = nullptr, std::string* out = nullptr) {
     testsupport::AppRun r = testsupport::runGame(std::move(args));
     if (err) *err = r.err;
+    if (out) *out = r.out;
     return r.code;
 }
 
@@ -54,6 +55,12 @@ TEST_F(AppRun, ExitCodesTellWhatHappened) {
         {{"--headless", "--scene", "7"}, 1},
         {{"--headless", "--frames", "5"}, 0},
         {{"--headless", "--frames", "5", "--scene", "game"}, 0},
+        // An option that takes a value is given one.
+        {{"--headless", "--frames", "1", "--autoplay-levels", ""}, 2},
+        {{"--headless", "--frames", "1", "--scene", ""}, 2},
+        {{"--headless", "--frames", "1", "--ads", ""}, 2},
+        {{"--headless", "--frames", "1", "--record-input", ""}, 2},
+        {{"--headless", "--frames", "1", "--content-dir", ""}, 2},
     };
     for (auto& c : cases) {
         auto args = c.args;
@@ -105,6 +112,31 @@ TEST_F(AppRun, TheLogStartsEachRunWithAHeaderAndStampsEveryLine) {
     EXPECT_NE(lines.back().find("options: store list --data-dir"), std::string::npos) << lines.back();
 }
 
+// Only the listing goes to the standard output; a store that cannot be opened is a failure
+// with its reason, never an empty listing.
+TEST_F(AppRun, StoreListPrintsOnlyTheKeysAndFailsOnAStoreItCannotOpen) {
+    std::string out, err;
+    EXPECT_EQ(run({"store", "list", "--data-dir", dir.string()}, &err, &out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("nothing is saved yet"), std::string::npos) << err;
+
+    fs::remove(dir / "settings.db");
+    fs::create_directories(dir / "settings.db"); // a folder where the file goes
+    for (const char* command : {"list", "get"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args{"store", command};
+        if (std::string(command) == "get") args.push_back("Cash");
+        args.insert(args.end(), {"--data-dir", dir.string()});
+        EXPECT_EQ(run(args, &err, &out), 1);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err.find("nothing is saved yet"), std::string::npos) << err;
+        EXPECT_NE(err.find("store " + std::string(command) + ": cannot open the settings file " +
+                           (dir / "settings.db").string() + " ("),
+                  std::string::npos)
+            << err;
+    }
+}
+
 TEST_F(AppRun, StoreCommandsLogAMoveAside) {
     fs::create_directories(dir);
     std::ofstream(dir / "settings.db") << std::string(3000, 'z');
@@ -141,6 +173,25 @@ TEST_F(AppRun, ABadFirstSceneStopsTheGameWithItsMessage) {
 
     std::ofstream(content / "project.json") << R"({"scenes": ["scenes/home.json"], "layers": {"40": "X"}})";
     EXPECT_EQ(run({"--headless", "--content-dir", content.string(), "--data-dir", (dir / "data").string()}), 1);
+}
+
+TEST_F(AppRun, UnreadableAnimatorControllersAreReportedOnce) {
+    fs::path content = dir / "content";
+    fs::create_directories(content / "scenes");
+    fs::create_directories(content / "anim");
+    std::ofstream(content / "project.json") << R"({"scenes": ["scenes/home.json"]})";
+    std::ofstream(content / "scenes" / "home.json") << R"({"entities": []})";
+    std::ofstream(content / "anim" / "controllers.json") << R"({"Walker": 5})";
+    EXPECT_EQ(run({"--headless", "--content-dir", content.string(), "--data-dir", (dir / "data").string()}), 1);
+    std::ifstream log(dir / "data" / "triform.log");
+    std::string err((std::istreambuf_iterator<char>(log)), {});
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("animator controllers not loaded: "), 1u) << err;
+    EXPECT_EQ(count("controller \"Walker\": expected an object"), 1u) << err;
 }
 
 } // namespace

@@ -25,7 +25,8 @@ class StoreCommandTest : public testing::Test {
     }
     std::string list() {
         std::ostringstream s;
-        EXPECT_EQ(storeList(*store, s), 0);
+        err.str("");
+        EXPECT_EQ(storeList(*store, s, err), 0);
         return s.str();
     }
 
@@ -36,7 +37,8 @@ class StoreCommandTest : public testing::Test {
 };
 
 TEST_F(StoreCommandTest, ListShowsTypesAndTheDecodedLockList) {
-    EXPECT_EQ(list(), "nothing is saved yet in " + (dir / "settings.db").string() + "\n");
+    EXPECT_EQ(list(), "");
+    EXPECT_EQ(err.str(), "nothing is saved yet in " + (dir / "settings.db").string() + "\n");
     store->setInt("Cash", 1500);
     store->setString("PlayerData", kThreeRobots);
     store->setFloat("timer", 2.5f);

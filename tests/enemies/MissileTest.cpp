@@ -91,6 +91,20 @@ TEST_F(MissileTest, ATargetStraightBehindIsTurnedToAtNinetyDegreesPerSecond) {
     EXPECT_LT(angleBetween(m->transform().forward(), vec3(0, 0, -1)), 0.5f) << "and it gets there";
 }
 
+// Homing with no target to look at keeps the course it was launched on.
+TEST_F(MissileTest, AMissileWithoutATargetKeepsItsCourseOnceHomingStarts) {
+    for (const vec3 nose : {vec3(1, 0, 0), vec3(0, 0, -1), glm::normalize(vec3(0, 1, -1))}) {
+        SCOPED_TRACE(testing::Message() << nose.x << " " << nose.y << " " << nose.z);
+        load(scene(R"(, "LaunchDelayTime": 0.1, "TrackingDelay": 0, "InitialLaunchForce": 0, "Acceleration": 0)"));
+        Missile* m = launch(vec3(0), lookRotation(nose));
+        ASSERT_LT(angleBetween(m->transform().forward(), nose), 0.01f);
+        for (int i = 0; i < 300 && !m->targetTracking; ++i) frame();
+        ASSERT_TRUE(m->targetTracking);
+        runFor(2);
+        EXPECT_LT(angleBetween(m->transform().forward(), nose), 0.01f);
+    }
+}
+
 TEST_F(MissileTest, ASalvoFiresOneMissilePerSpotAtTheLaunchersRateWhileShiftIsHeld) {
     load(scene("", R"(
       {"name": "Target", "position": [0, 0, 100]},

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progression/BinaryFormatterExtensions.h"
+#include "support/StoreFault.h"
 
 namespace tf::fetest {
 namespace {
@@ -124,6 +125,31 @@ TEST_F(LevelSelectTest, BuyingNeedsMoreCashThanThePriceAndWritesTheRecord) {
             EXPECT_TRUE(active("Canvas/OutOfCash"));
             EXPECT_FALSE(need("Canvas/Garage")->activeFlag());
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The price and the robot are one save: when the disk refuses either write, the player keeps
+// the cash and the robot stays locked, on screen and in the file.
+TEST_F(LevelSelectTest, APurchaseTheDiskRefusesTakesNoCashAndUnlocksNothing) {
+    for (const char* refused : {"Cash", "PlayerData"}) {
+        SCOPED_TRACE(refused);
+        const auto file = folder() / (std::string(refused) + ".db");
+        store = Store::open(file);
+        store->setInt("Cash", 1500);
+        testsupport::refuseWritesOf(file, refused);
+        open(scene());
+        garage().SpawnRobo(1);
+        frame();
+        garage().PurchaseRobot();
+        frame();
+        auto saved = Store::open(file);
+        EXPECT_EQ(saved->getInt("Cash"), 1500);
+        EXPECT_FALSE(saved->hasKey("PlayerData"));
+        EXPECT_TRUE(active("Canvas/Garage/Lock1"));
+        EXPECT_TRUE(active("Canvas/Garage/Buy")) << "the robot can be bought again";
+        EXPECT_EQ(garage().Cash, 1500);
         TearDown();
         SetUp();
     }

@@ -1,11 +1,15 @@
 // The flying car's flight model: the engine force's floor, the lift fading to nothing at the
-// ceiling, the thrust setting, and the crash into layer 18.
+// ceiling, the thrust setting, the crash into layer 18, and a driver other than the player
+// flying it through its control record.
 #include "FlyingCarScene.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/HeliRotorController.h"
 #include "player/HelicopterController.h"
+
+#include <string>
+#include <vector>
 
 namespace tf::flighttest {
 namespace {
@@ -74,6 +78,87 @@ TEST_F(HelicopterControllerTest, ThrustAxisSetsAndKeepsTheThrustSetting) {
     host->input.setButtonFeed("Jump", true);
     frames(2);
     EXPECT_FLOAT_EQ(h.hMove.y, 0.9f);
+}
+
+TEST_F(HelicopterControllerTest, ARecordFilledByADriverFliesTheCraftExactlyAsTheKeysDo) {
+    // 3 s of flight in four legs of keys (and the controller's thrust axis for the slow
+    // setting). The keys' axes ramp, so the craft takes in each step what the player's input
+    // put in its record; a driver that fills the record with the same values, step by step,
+    // must fly the very same path, with keys of its own ignored.
+    struct Leg {
+        int steps;
+        std::vector<Key> keys;
+        float jumpAxis;
+    };
+    const std::vector<Leg> legs = {
+        {30, {Key::D, Key::S, Key::Space}, 0}, // right, climbing, full thrust
+        {40, {Key::A, Key::W}, 0},             // left, engine force down
+        {40, {}, -1},                          // hands off, slow setting
+        {40, {Key::D, Key::S}, 0},             // right, climbing again
+    };
+    struct Step {
+        FlyingCarControl asked;
+        vec3 position;
+        quat rotation;
+        float engineForce, hTurn;
+        vec2 hMove;
+    };
+    auto stepOf = [&](HelicopterController& h) {
+        const Transform& t = find("Craft")->transform();
+        return Step{h.control, t.position(), t.rotation(), h.EngineForce(), h.hTurn, h.hMove};
+    };
+    const std::string craft = craftJson("[0, 10, 0]", false, R"(, "IsOnGround": false)");
+
+    load(craft);
+    std::vector<Step> byKeys;
+    for (const Leg& leg : legs) {
+        for (Key k : leg.keys)
+            key(k, true);
+        host->input.setAxisFeed("Jump", leg.jumpAxis);
+        for (int i = 0; i < leg.steps; ++i) {
+            frames(1);
+            byKeys.push_back(stepOf(heli()));
+        }
+        for (Key k : leg.keys)
+            key(k, false);
+    }
+
+    load(craft);
+    HelicopterController& h = heli();
+    h.takeControl();
+    key(Key::A, true);
+    key(Key::W, true);
+    for (size_t i = 0; i < byKeys.size(); ++i) {
+        h.control = byKeys[i].asked;
+        frames(1);
+        const Step now = stepOf(h);
+        ASSERT_EQ(now.position, byKeys[i].position) << "step " << i;
+        ASSERT_EQ(now.rotation, byKeys[i].rotation) << "step " << i;
+        ASSERT_EQ(now.engineForce, byKeys[i].engineForce) << "step " << i;
+        ASSERT_EQ(now.hTurn, byKeys[i].hTurn) << "step " << i;
+        ASSERT_EQ(now.hMove, byKeys[i].hMove) << "step " << i;
+    }
+    // The keys did fly it: full steering both ways, a climb, both thrust settings, and a path.
+    auto legEnd = [&](int leg) {
+        int at = -1;
+        for (int l = 0; l <= leg; ++l)
+            at += legs[l].steps;
+        return byKeys[at];
+    };
+    EXPECT_EQ(legEnd(0).asked.steer, 1.f);
+    EXPECT_EQ(legEnd(1).asked.steer, -1.f);
+    EXPECT_GT(legEnd(0).engineForce, 15.f);
+    EXPECT_FLOAT_EQ(legEnd(0).hMove.y, 0.9f);
+    EXPECT_FLOAT_EQ(legEnd(2).hMove.y, 0.1f);
+    EXPECT_GT(legEnd(0).hTurn, 0.f);
+    EXPECT_LT(legEnd(1).hTurn, 0.f);
+    EXPECT_GT(glm::length(legEnd(3).position - vec3(0, 10, 0)), 5.f);
+
+    // Handed back, the player's keys fill the record again (A and W are still down).
+    h.releaseControl();
+    frames(10);
+    EXPECT_LT(h.control.steer, 0.f);
+    EXPECT_GT(h.control.pitch, 0.f);
 }
 
 TEST_F(HelicopterControllerTest, LiftFadesWithHeightAndIsZeroAtTheCeiling) {

@@ -1,4 +1,5 @@
-// The vehicles' target lock, the launch on "Fire2" and the homing missile's single hit.
+// The vehicles' target lock, the launch on "Fire2" and the homing missile's single hit, and
+// the launchers fired through their control records by a driver other than the player.
 #include "rules/DamageManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -9,7 +10,9 @@
 #include "player/newFire.h"
 #include "support/SceneHarness.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tf {
 namespace {
@@ -100,6 +103,75 @@ TEST_F(LaunchersTest, TheFlyingLauncherShowsItsFrameWhileLockedAndOnlyTheLockedL
     EXPECT_FALSE(find("Frame/Box")->activeFlag());
     launcher()->ShootOnButton();
     EXPECT_TRUE(world().findAllWithTag("Homing").empty()) << "no launch while unlocked";
+}
+
+TEST_F(LaunchersTest, RecordsFilledByADriverFireTheLaunchersExactlyAsTheKeysDo) {
+    // 11 s at the fixed step: "Fire2" pressed at three moments (locked, cooling down, locked
+    // again once cooled) and "Fire1" held for one second, as keys and as the records.
+    const std::vector<int> launchPresses = {1, 30, framesIn(10.0)};
+    const int fireFrom = framesIn(2.0), fireTo = framesIn(3.0);
+    const int total = framesIn(11.0);
+    struct Moment {
+        size_t missiles;
+        bool locked;
+        float fireTime;
+        int shots;
+        bool operator==(const Moment&) const = default;
+    };
+    auto play = [&](bool byRecord) {
+        load(R"({
+          "templates": {"Dud": {"tag": "Homing"}},
+          "entities": [
+            {"name": "Indicator", "tag": "carmissile", "components": {"Animator": {}}},
+            {"name": "Launcher", "components": {"carFire": {"myMissile": "#Dud", "point": "Launcher", "Radius": 50,
+              "targetName": "EnemyCar"}}},
+            {"name": "Tank", "tag": "EnemyCar", "position": [0, 0, 30]},
+            {"name": "Gun 1", "tag": "flyGun", "components": {"BulletGun": {"fireRate": 10}}},
+            {"name": "Gun 2", "tag": "flyGun", "components": {"BulletGun": {"fireRate": 10}}},
+            {"name": "Guns", "components": {"GetFlyGun": {}}}]})");
+        MissileLauncher& missiles = part<MissileLauncher>("Launcher");
+        GetFlyGun& guns = part<GetFlyGun>("Guns");
+        if (byRecord) {
+            missiles.takeControl();
+            guns.takeControl();
+            // Keys that no longer reach them.
+            key(Key::LeftAlt, true);
+            key(Key::LeftCtrl, true);
+        }
+        std::vector<Moment> moments;
+        for (int i = 0; i < total; ++i) {
+            const bool launch =
+                std::find(launchPresses.begin(), launchPresses.end(), i) != launchPresses.end();
+            const bool fire = i >= fireFrom && i < fireTo;
+            if (byRecord) {
+                if (launch) missiles.control.launch = true;
+                guns.control.fire = fire;
+            } else {
+                key(Key::LeftAlt, launch);
+                key(Key::LeftCtrl, fire);
+            }
+            frame();
+            moments.push_back(
+                {world().findAllWithTag("Homing").size(), missiles.targetLocked, missiles.fireTime,
+                 part<BulletGun>("Gun 1").shotsFired() + part<BulletGun>("Gun 2").shotsFired()});
+        }
+        return moments;
+    };
+    const std::vector<Moment> byKeys = play(false);
+    const std::vector<Moment> byRecord = play(true);
+    ASSERT_EQ(byKeys.size(), byRecord.size());
+    for (size_t i = 0; i < byKeys.size(); ++i)
+        ASSERT_TRUE(byRecord[i] == byKeys[i])
+            << "frame " << i << ": missiles " << byRecord[i].missiles << " vs " << byKeys[i].missiles
+            << ", fireTime " << byRecord[i].fireTime << " vs " << byKeys[i].fireTime << ", shots "
+            << byRecord[i].shots << " vs " << byKeys[i].shots;
+    // The keys launched twice (the press while cooling down did nothing) and fired the guns.
+    EXPECT_EQ(byKeys[launchPresses[0]].missiles, 1u);
+    EXPECT_EQ(byKeys[launchPresses[2] - 1].missiles, 1u);
+    EXPECT_EQ(byKeys.back().missiles, 2u);
+    EXPECT_EQ(byKeys[fireFrom - 1].shots, 0);
+    EXPECT_GT(byKeys.back().shots, 10);
+    EXPECT_EQ(byKeys.back().shots, byKeys[fireTo - 1].shots) << "the guns stop with the fire";
 }
 
 TEST_F(LaunchersTest, AMissileWaitsForATargetThatAppearsLaterAndOneWithoutDamageIsStillDestroyed) {

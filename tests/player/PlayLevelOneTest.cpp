@@ -1,8 +1,10 @@
 // Level 1 of the real gameplay scene played by keys, as a person would: walk, jump, fly,
 // change to the car, drive, take off as the flying car and come back as the robot.
 #include "platform/core/World.h"
+#include "platform/packages/ballistics/BulletGun.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/UiSystem.h"
 #include "player/TransformObject.h"
 #include "progression/GameManager.h"
 #include "support/ShippedContent.h"
@@ -31,6 +33,15 @@ class PlayLevelOne : public testsupport::ShippedContent {
         runFor(0.1f);
         key(k, false);
         runFor(0.05f);
+    }
+    /// After the briefing: to the car, then up as the flying car; the flying car's body.
+    Entity* takeOff() {
+        runFor(5.5f);
+        tap(Key::Num1);
+        runFor(4.5f);
+        tap(Key::Num2);
+        runFor(2.6f);
+        return tx->flyBody();
     }
     static float flat(const vec3& a, const vec3& b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
 };
@@ -104,12 +115,7 @@ TEST_F(PlayLevelOne, WalkJumpFlyDriveTakeOffAndComeBack) {
 
 
 TEST_F(PlayLevelOne, AFlyingCarBelowMinusTwentyTurnsBackIntoTheCarOnItsOwn) {
-    runFor(5.5f);
-    tap(Key::Num1);
-    runFor(4.5f);
-    tap(Key::Num2);
-    runFor(2.6f);
-    Entity* flyer = tx->flyBody();
+    Entity* flyer = takeOff();
     ASSERT_TRUE(flyer->activeInHierarchy());
     // Off the end of the land: the flight model asks for the car every frame it is that low.
     vec3 p = flyer->transform().position();
@@ -120,6 +126,23 @@ TEST_F(PlayLevelOne, AFlyingCarBelowMinusTwentyTurnsBackIntoTheCarOnItsOwn) {
     EXPECT_FALSE(flyer->activeInHierarchy());
     EXPECT_TRUE(tx->carBody()->activeInHierarchy());
     EXPECT_EQ(host->world.findComponent<GameManager>()->panelNumber, 1);
+}
+
+// The flying form's fire button on its panel fires the flying car's own guns.
+TEST_F(PlayLevelOne, TheFlyingCarsFireButtonFiresItsGuns) {
+    Entity* flyer = takeOff();
+    ASSERT_TRUE(flyer->activeInHierarchy());
+    std::vector<BulletGun*> guns;
+    for (const char* name : {"Gun L", "Gun R"}) {
+        Entity* gun = flyer->transform().find(name);
+        ASSERT_NE(gun, nullptr) << name;
+        guns.push_back(gun->getComponent<BulletGun>());
+        ASSERT_EQ(guns.back()->shotsFired(), 0) << name;
+    }
+    std::string why;
+    ASSERT_TRUE(UiSystem::click(host->world, "HUD/Flyer Buttons/Fire", &why)) << why;
+    EXPECT_TRUE(log.contains("Fly Shoot Button"));
+    for (BulletGun* gun : guns) EXPECT_EQ(gun->shotsFired(), 1);
 }
 
 } // namespace

@@ -72,10 +72,22 @@ TEST_F(TransformSetUp, LevelOneShowsTheFirstTanksMarkerOnceNoEnemyRobotIsLeft) {
     EXPECT_FALSE(need("Enemies/Plane")->getComponent<MapMarker>()->enabled());
 }
 
-TEST_F(TransformSetUp, AnUnknownRobotIndexIsReportedAndNothingIsPlaced) {
-    load(2, 7);
-    EXPECT_TRUE(log.contains("TransformObject: no robot 7"));
-    frames(10); // the later steps run and do nothing that needs the missing robot
+// A stored choice past the garage's robots (an edited or older store) plays robot 0.
+TEST_F(TransformSetUp, AStoredRobotOutOfRangePlaysRobotZeroWithOneWarning) {
+    for (int stored : {7, -1, INT32_MAX}) {
+        SCOPED_TRACE(stored);
+        log.clear();
+        load(2, stored);
+        EXPECT_EQ(tx->robotBody(), find("Forms/Robot 0"));
+        EXPECT_TRUE(find("Forms/Robot 0")->activeFlag());
+        EXPECT_EQ(tx->carBody(), find("Forms/Car 0"));
+        EXPECT_EQ(tx->flyBody(), find("Forms/Flyer 0"));
+        EXPECT_EQ(mapTarget(), find("Forms/Robot 0"));
+        frames(10);
+        EXPECT_EQ(log.count("the stored \"myRobot\" " + std::to_string(stored) + " is not one of the 2 robots"), 1);
+        EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 1) << "one line, and nothing else goes wrong";
+        SetUp();
+    }
 }
 
 enum class Start { Robot, Car, FlyingCar };

@@ -3,6 +3,7 @@
 // that leave the level.
 #include "OutcomeScene.h"
 #include "platform/input/Input.h"
+#include "support/StoreFault.h"
 
 namespace tf::gmtest {
 
@@ -50,6 +51,27 @@ TEST_F(OutcomeTest, WinningLevelThreePaysRecordsProgressAndFreezesBehindThePanel
         EXPECT_EQ(nets->overlay().banners.size(), 2u);
         ASSERT_EQ(nets->overlay().screens.size(), 1u);
         EXPECT_EQ(nets->overlay().screens[0].kind, FullScreenKind::NetworkVideo);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The pay and the unlock are one save: when the disk refuses either, neither is kept.
+TEST_F(OutcomeTest, AWinTheDiskRefusesPartOfNeitherPaysNorUnlocks) {
+    for (const char* refused : {"Cash", "levelComplete"}) {
+        SCOPED_TRACE(refused);
+        log.clear();
+        const auto file = folder() / (std::string(refused) + ".db");
+        store = Store::open(file);
+        store->setInt("Cash", 1200);
+        store->setInt("levelComplete", 3);
+        testsupport::refuseWritesOf(file, refused);
+        play(outcomeScene(fourLevels()), 3);
+        win();
+        auto saved = Store::open(file);
+        EXPECT_EQ(saved->getInt("Cash"), 1200);
+        EXPECT_EQ(saved->getInt("levelComplete"), 3);
+        EXPECT_EQ(log.count("the win of level 3 could not be saved"), 1);
         TearDown();
         SetUp();
     }

@@ -6,7 +6,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__ // the browser's OpenAL has no extension header; the one constant it needs
+#ifndef ALC_CONNECTED
+#define ALC_CONNECTED 0x313
+#endif
+#else
 #include <AL/alext.h>
+#endif
 
 #include <cstdlib>
 #include <unordered_map>

@@ -59,6 +59,9 @@ class DeviceRouter : public WorldSystem {
     bool navigating() const { return navigating_; }
     /// A touch was the last input (touch controls show).
     bool touchUsed() const { return touchUsed_; }
+    /// The screen is a touch screen: the touch controls show from the start, until another
+    /// device is used.
+    void touchScreenFirst() { touchUsed_ = true; }
 
   private:
     void key(World& world, const DeviceEvent& e);

@@ -107,6 +107,10 @@ TEST(AnimatorControllerFile, ErrorsNameTheControllerPartAndField) {
         // Numbers past what a float or an int holds would turn into infinities and NaN at run time.
         {"speed past the float range", [&](Json& c) { state(c, 1)["speed"] = 1e39; },
          "state \"Move\", field \"speed\""},
+        {"length past the float range", [&](Json& c) { state(c, 1)["length"] = 1e39; },
+         "state \"Move\", field \"length\": expected a number from 0 to 3.40282e+38, got 1e+39"},
+        {"negative exit time", [&](Json& c) { transition(c, 1)["exitTime"] = -0.5; },
+         "transition 1 (Move -> Idle), field \"exitTime\": expected a number from 0 to 3.40282e+38, got -0.5"},
         {"key past the float range", [&](Json& c) { state(c, 0)["channels"][0]["keys"][1][2] = -1e39; },
          "channel 0, field \"keys\", key 1: expected [time, x, y, z]"},
         {"int default past the int range",
@@ -123,12 +127,13 @@ TEST(AnimatorControllerFile, ErrorsNameTheControllerPartAndField) {
     }
 }
 
-TEST(AnimatorControllerFile, UnreadableFilesAreOneLoggedError) {
+// The error is the caller's to report (the game stops with it): reading logs nothing.
+TEST(AnimatorControllerFile, UnreadableFilesAreAnErrorNamingThem) {
     LogCapture log;
     auto missing = loadAnimatorControllers("/nonexistent/controllers.json");
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("/nonexistent/controllers.json: no such file"), std::string::npos);
-    EXPECT_EQ(log.countAtLeast(LogLevel::Error), 1);
+    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0);
 
     auto notObject = parseAnimatorControllers(Json::array(), "list.json");
     EXPECT_FALSE(notObject);

@@ -8,6 +8,20 @@ namespace {
 
 class Destroy : public CoreTest {};
 
+// A refused scene is thrown away in time proportional to its size: a template of many
+// children is gone in a fraction of a second here, where a cost growing with the square of
+// their number runs for minutes (past this folder's test time-out). No clock is read: the
+// time-out is the judge.
+TEST_F(Destroy, AHeldTemplateOfManyChildrenIsDiscardedInTimeProportionalToTheirNumber) {
+    constexpr int kChildren = 300000;
+    const size_t before = world.entityCount();
+    Entity* root = world.createHeldRoot("Big", true);
+    for (int i = 0; i < kChildren; ++i) world.createEntity("c", root);
+    EXPECT_EQ(world.entityCount(), before + kChildren + 1);
+    world.discardHeld(*root);
+    EXPECT_EQ(world.entityCount(), before);
+}
+
 TEST_F(Destroy, HandlesReadNullOnlyAfterTheEndOfTheFrame) {
     Entity* a = probed("A");
     Entity* b = probed("B", a);

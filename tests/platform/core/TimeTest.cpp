@@ -15,12 +15,14 @@ class StepProbe : public Component {
     int fixedUpdates = 0;
     int updates = 0;
     std::vector<float> fixedSteps;
+    std::vector<double> fixedTimes;
     bool sawFixedFlag = true;
     float lastUpdateStep = -1;
 
     void fixedUpdate() override {
         ++fixedUpdates;
         fixedSteps.push_back(world().time().deltaTime());
+        fixedTimes.push_back(world().time().time());
         sawFixedFlag = sawFixedFlag && world().time().inFixedStep();
     }
     void update() override {
@@ -122,6 +124,23 @@ TEST(Time, FixedStepsComeFromTheAccumulatorOfScaledTime) {
             EXPECT_EQ(s, k.fixedStep) << "deltaTime inside a fixed update";
         EXPECT_FLOAT_EQ(p->lastUpdateStep, std::min(k.frameStep, 1 / 3.f) * k.scale);
         EXPECT_FALSE(w.time().inFixedStep());
+    }
+}
+
+// A fixed update sees its own step's game time, not the frame's: at any frame step the n-th
+// fixed step of a run sees n fixed steps, and after the fixed phase the frame's time is back.
+TEST(Time, EachFixedStepSeesItsOwnGameTime) {
+    for (float frameStep : {1 / 60.f, 0.05f, 0.1f, 1 / 3.f}) {
+        SCOPED_TRACE(frameStep);
+        World w;
+        auto* p = w.createEntity("P")->addComponent<StepProbe>();
+        for (int i = 0; i < 30; ++i) {
+            w.frame(frameStep);
+            EXPECT_NEAR(w.time().time(), (i + 1) * double(frameStep), 1e-5);
+        }
+        ASSERT_FALSE(p->fixedTimes.empty());
+        for (size_t n = 0; n < p->fixedTimes.size(); ++n)
+            ASSERT_NEAR(p->fixedTimes[n], (n + 1) * 0.02, 1e-5) << "fixed step " << n + 1;
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include "platform/input/Input.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace tf {
 namespace {
@@ -111,6 +116,45 @@ TEST(InputScriptTest, BadLinesNameFileLineAndProblem) {
         EXPECT_EQ(r.error, std::string("runs/bad.txt:3: ") + c.error) << c.line;
         EXPECT_TRUE(r.script.events.empty()) << c.line;
     }
+}
+
+// A script past its limits is refused by naming the limit, before it fills the memory: a
+// file too large is not even read.
+TEST(InputScriptTest, ScriptsPastTheirLimitsAreRefusedNamingTheLimit) {
+    testsupport::TempDir dir("triform-script");
+    const auto big = dir.path / "big.input";
+    std::ofstream(big) << "frame 1 key a down\n";
+    std::filesystem::resize_file(big, kMaxInputScriptBytes + 1); // sparse: nothing is written
+    auto r = loadInputScript(big);
+    EXPECT_EQ(r.error, big.string() + ": the input script is 67108865 bytes, more than the limit of 67108864 "
+                                      "bytes (64 MB)");
+
+    std::string text;
+    text.reserve(20 * (kMaxInputScriptEvents + 1));
+    for (size_t i = 0; i < kMaxInputScriptEvents; ++i) text += i % 2 ? "frame 9 key a up\n" : "frame 9 key a down\n";
+    text += "# a comment is no event\n";
+    text += "frame 9 key b down\n";
+    r = parseInputScript(text, "many");
+    // Refused at the event past the limit: the million before it were taken.
+    EXPECT_EQ(r.error, "many:1000002: more than 1000000 events, the limit of an input script");
+    EXPECT_TRUE(r.script.events.empty());
+}
+
+// However long the bad word, the error quotes its first 40 bytes.
+TEST(InputScriptTest, AnErrorQuotesAtMostFortyBytesOfTheBadWord) {
+    const std::string huge(100000, 'k');
+    const std::string shown = "\"" + std::string(40, 'k') + "...\"";
+    const std::string lines[] = {"frame 1 key " + huge + " down", "frame 1 " + huge + " a down", huge + " 1 key a down",
+                                 "frame " + huge + " key a down", "frame 1 axis Hori " + huge,
+                                 "frame 1 mouse button " + huge + " down"};
+    for (const std::string& line : lines) {
+        auto r = parseInputScript(line, "s");
+        EXPECT_LT(r.error.size(), 200u) << r.error.substr(0, 200);
+        EXPECT_NE(r.error.find(shown), std::string::npos) << r.error.substr(0, 200);
+    }
+    // A cut never splits a character: 39 letters and a two-byte one are cut before it.
+    auto r = parseInputScript("frame 1 key " + std::string(39, 'k') + "\xC3\xA9xyz down", "s");
+    EXPECT_NE(r.error.find("\"" + std::string(39, 'k') + "...\""), std::string::npos) << r.error;
 }
 
 TEST(InputScriptTest, AReplayHeaderIsReadAndItsLinesKeepTheirPlaces) {

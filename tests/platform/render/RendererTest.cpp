@@ -115,16 +115,19 @@ TEST_F(RendererTest, BoxIsDrawnOnlyInsideTheFarPlane) {
 TEST_F(RendererTest, RenderScaleAndSmoothingShapeTheScreenPicture) {
     // A flat red square turned 30 degrees on blue: drawn at full size with one sample, every
     // pixel is one of the two colours; smoothing or stretching a smaller picture blends its edges.
+    // A smaller picture is not smoothed as well: its stretch softens it already.
     struct Case {
         const char* name;
         float scale;
         int samples;
         glm::ivec2 drawnAt;
         bool blendedEdges;
-    } cases[] = {{"full size, no smoothing", 1.0f, 0, {kWidth, kHeight}, false},
-                 {"full size, 4 samples", 1.0f, 4, {kWidth, kHeight}, true},
-                 {"half size", 0.5f, 0, {kWidth / 2, kHeight / 2}, true},
-                 {"half size, 4 samples", 0.5f, 4, {kWidth / 2, kHeight / 2}, true}};
+        bool smoothed;
+    } cases[] = {{"full size, no smoothing", 1.0f, 0, {kWidth, kHeight}, false, false},
+                 {"full size, 4 samples", 1.0f, 4, {kWidth, kHeight}, true, true},
+                 {"full size, 8 samples asked", 1.0f, 8, {kWidth, kHeight}, true, true},
+                 {"half size", 0.5f, 0, {kWidth / 2, kHeight / 2}, true, false},
+                 {"half size, 4 samples", 0.5f, 4, {kWidth / 2, kHeight / 2}, true, false}};
     RenderMaterial flat;
     flat.albedo = {1.0f, 0.0f, 0.0f};
     flat.unlit = true;
@@ -140,8 +143,11 @@ TEST_F(RendererTest, RenderScaleAndSmoothingShapeTheScreenPicture) {
         PixelImage image = draw(f);
         const RenderStats& s = renderer_->stats();
         EXPECT_EQ(glm::ivec2(s.sceneWidth, s.sceneHeight), c.drawnAt);
-        if (c.samples > 0) {
+        if (c.smoothed) {
             EXPECT_GE(s.samples, 2) << "the driver offers no smoothing";
+            EXPECT_LE(s.samples, 4);
+        } else {
+            EXPECT_EQ(s.samples, 0);
         }
         // The picture covers the whole window whatever size it was drawn at.
         ASSERT_EQ(image.width, kWidth);

@@ -3,49 +3,16 @@
 #include <gtest/gtest.h> // before X11's headers, whose macros clash with it
 
 #include "platform/render/Window.h"
+#include "support/PrivateXServer.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tf {
 namespace {
-
-/// A display server of the test's own: Xvfb with one 800x600 screen and no window manager.
-struct PrivateXServer {
-    pid_t pid = -1;
-    std::string display;
-
-    bool start() {
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = pid > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1; // the display number, once ready
-        ::close(fds[0]);
-        if (n <= 0) return false;
-        display = ":" + std::to_string(std::atoi(buf));
-        return true;
-    }
-    ~PrivateXServer() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
 
 glm::ivec2 serverSize() {
     SDL_SysWMinfo info;
@@ -57,7 +24,7 @@ glm::ivec2 serverSize() {
 }
 
 TEST(WindowSize, TheFrameFollowsTheWindowWhenFullScreenHasNoWindowManager) {
-    PrivateXServer x;
+    testsupport::PrivateXServer x{"800x600x24"};
     if (!x.start()) GTEST_SKIP() << "no Xvfb to stand in for a display without a window manager";
     setenv("DISPLAY", x.display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include "support/StoreFault.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,43 @@ TEST_F(StoreTest, NanIsRefusedAndTheOldValueKept) {
     EXPECT_FALSE(store->setFloat("timer", std::nanf("")));
     EXPECT_EQ(log.count("\"timer\""), 1);
     EXPECT_EQ(store->getFloat("timer"), 4.0f);
+}
+
+// A save of several keys is one transaction: a write refused midway (by the disk, or a NaN
+// caught before anything is written) leaves every key as it was, across a reopen too.
+TEST_F(StoreTest, SeveralKeysAreSavedTogetherOrNotAtAll) {
+    struct Case {
+        const char* refused; // the key whose write the file refuses, or none
+        float timer;
+        bool saved;
+    } cases[] = {
+        {nullptr, 2.5f, true},
+        {"PlayerData", 2.5f, false}, // the second of three writes fails
+        {"timer", 2.5f, false},      // the last one
+        {nullptr, std::nanf(""), false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.refused ? c.refused : c.timer == c.timer ? "no fault" : "NaN";
+        fs::remove_all(dir.path);
+        fs::create_directories(dir.path);
+        {
+            auto store = Store::open(file);
+            store->setDurableKeys({"Cash", "PlayerData"});
+            ASSERT_TRUE(store->setInt("Cash", 900) && store->setString("PlayerData", "old"));
+            if (c.refused) testsupport::refuseWritesOf(file, c.refused);
+            LogCapture log;
+            EXPECT_EQ(store->setMany({{"Cash", 400}, {"PlayerData", std::string("new")}, {"timer", c.timer}}),
+                      c.saved)
+                << what;
+            EXPECT_EQ(log.countAtLeast(LogLevel::Error) > 0, !c.saved) << what;
+            EXPECT_TRUE(store->setInt("lives", 3)) << what << ": the store goes on working";
+        }
+        auto store = Store::open(file);
+        EXPECT_EQ(store->getInt("Cash"), c.saved ? 400 : 900) << what;
+        EXPECT_EQ(store->getString("PlayerData"), c.saved ? "new" : "old") << what;
+        EXPECT_EQ(store->hasKey("timer"), c.saved) << what;
+        EXPECT_EQ(store->getInt("lives"), 3) << what;
+    }
 }
 
 // Another program holding the write lock makes the write fail: logged, false, and the

@@ -23,7 +23,7 @@ const char* kScreen = R"({"entities": [
   {"name": "Hud", "components": {"Canvas": {"referenceResolution": [800, 600]}}, "children": [
     {"name": "Background", "components": {
        "RectTransform": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-       "Image": {"fillAmount": 1.5}}},
+       "Image": {}}},
     {"name": "Play", "components": {
        "RectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 100],
                          "anchoredPosition": [100, 100]},
@@ -107,6 +107,8 @@ TEST_F(UiPointer, APointerClickReachesTheButtonUnderItsLabelOrBadge) {
 }
 
 TEST_F(UiPointer, TheDrawListHoldsEveryVisibleWidgetInDrawOrder) {
+    // Content may only give 0 to 1; code may set any fill, and the drawing limits it.
+    world.findByPath("Hud/Background")->getComponent<Image>()->fillAmount = 1.5f;
     auto items = UiSystem::collectDrawList(world, {1600, 1200});
     std::vector<std::string> seen;
     const char* kinds[] = {"Image", "Text", "Button", "Toggle"};
