@@ -13,6 +13,7 @@
 // loaded scenes, a frame each in turn, so load from other work weighs on all alike.
 #include "AllocationCounter.h"
 #include "BenchMain.h"
+#include "ShippedLevel.h"
 
 #include "app/GameHost.h"
 #include "platform/core/Log.h"
@@ -34,22 +35,11 @@ constexpr int kWarmFrames = 300, kTimedFrames = 600, kRuns = 3;
 constexpr int kCountedFrames = 240;
 constexpr const char* kEnemyTags[] = {"Enemy", "EnemyCar", "EnemyFly"};
 
-struct Level {
-    std::unique_ptr<tf::Store> store = tf::Store::openInMemory();
-    std::unique_ptr<tf::GameHost> host;
+struct Level : tfbench::ShippedLevel {
     int enemies = 0;
 
     /// Level 12 with `times` copies of each enemy (0: the shipped ones, switched off).
-    explicit Level(int times) {
-        tf::log::setLevel(tf::LogLevel::Error);
-        store->setInt("currentLevel", kLevel);
-        store->setInt("levelComplete", kLevel);
-        tf::HostConfig config;
-        config.contentDir = tf::defaultContentDir();
-        std::string error;
-        host = tf::GameHost::create(config, store.get(), error);
-        if (!host || !host->scenes->loadNow("game").empty()) std::abort();
-        host->scenes->waitForBackgroundReads(true);
+    explicit Level(int times) : ShippedLevel(kLevel) {
         host->world.makeCurrent();
         host->world.frame(kFrameStep); // the level places its enemies
         std::vector<tf::Entity*> originals;

@@ -8,6 +8,7 @@
 // how many seconds of play one second of this machine's time simulates (CPU time of the
 // bot's side).
 #include "BenchMain.h"
+#include "ShippedLevel.h"
 
 #include "app/BotSeatWorld.h"
 #include "app/GameHost.h"
@@ -30,20 +31,8 @@ constexpr float kStep = 0.02f;
 constexpr int kFrames = 3000, kRuns = 3; // a minute of play per run
 constexpr int kLevel = 12;
 
-struct Level {
-    std::unique_ptr<tf::Store> store = tf::Store::openInMemory();
-    std::unique_ptr<tf::GameHost> host;
-    explicit Level(bool) {
-        tf::log::setLevel(tf::LogLevel::Error);
-        store->setInt("currentLevel", kLevel);
-        store->setInt("levelComplete", kLevel);
-        tf::HostConfig config;
-        config.contentDir = tf::defaultContentDir();
-        std::string error;
-        host = tf::GameHost::create(config, store.get(), error);
-        if (!host || !host->scenes->loadNow("game").empty()) std::abort();
-        host->scenes->waitForBackgroundReads(true);
-    }
+struct Level : tfbench::ShippedLevel {
+    explicit Level(bool) : ShippedLevel(kLevel) {}
     void frame() { host->world.frame(kStep); }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/graphics/QualitySettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tf {
@@ -70,6 +71,12 @@ std::string QualitySettings::read(const Json& entry, QualitySettings& out) {
     q.viewDistance = float(v);
     out = std::move(q);
     return {};
+}
+
+float drawnFogEnd(float end, bool fogDrawn, const QualitySettings& q, float farthestSeen) {
+    if (q.fogEnd > 0) end = std::min(end, std::max(q.fogEnd, farthestSeen * 0.95f));
+    if (fogDrawn && farthestSeen > 0) end = std::min(end, farthestSeen * 0.95f);
+    return end;
 }
 
 const QualitySettings& qualityAt(const std::vector<QualitySettings>& table, int index) {

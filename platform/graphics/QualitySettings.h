@@ -32,4 +32,11 @@ struct QualitySettings {
 /// an index out of range).
 const QualitySettings& qualityAt(const std::vector<QualitySettings>& table, int index);
 
+/// Where the fog ends as drawn at quality `q`: the scene's (or the place's) own `end`, capped
+/// by the level's `fogEnd` only where the view is no longer than that (a scene seen far keeps
+/// its fog where it put it), and, when fog is drawn, just before the nearest far plane of the
+/// views that show it (`farthestSeen`, 0 for none), so nothing is seen to stop at the view's
+/// edge.
+float drawnFogEnd(float end, bool fogDrawn, const QualitySettings& q, float farthestSeen);
+
 } // namespace tf

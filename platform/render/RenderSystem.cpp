@@ -298,10 +298,7 @@ void RenderSystem::applyQuality(World& world) {
     }
     FogSettings& fog = frame_.fog;
     fog.enabled = fog.enabled && q.fog;
-    // A level's own fog end caps the scene's only where the view is no longer than that: a
-    // scene seen far (an open range) keeps its fog out where it put it.
-    if (q.fogEnd > 0) fog.end = std::min(fog.end, std::max(q.fogEnd, farthestSeen * 0.95f));
-    if (fog.enabled && farthestSeen > 0) fog.end = std::min(fog.end, farthestSeen * 0.95f);
+    fog.end = drawnFogEnd(fog.end, fog.enabled, q, farthestSeen);
     fog.start = std::min(fog.start, fog.end * 0.5f);
 }
 
