@@ -29,12 +29,22 @@ bool inView(const mat4& viewProjection, vec3 p) {
     return ndc.x >= -1 && ndc.x <= 1 && ndc.y >= -1 && ndc.y <= 1 && ndc.z >= -1 && ndc.z <= 1;
 }
 
-/// The box a primitive shape fills: the unit primitive through the entity's placement.
-void shapeBox(const Entity& e, vec3& lo, vec3& hi) {
+/// Half the size of a primitive shape before its placement: the unit box, ball, cylinder and
+/// cone; the capsule twice as tall; the plane flat.
+vec3 primitiveHalf(PrimitiveShape shape) {
+    switch (shape) {
+    case PrimitiveShape::Capsule: return {0.5f, 1.0f, 0.5f};
+    case PrimitiveShape::Plane: return {0.5f, 0.0f, 0.5f};
+    default: return vec3(0.5f);
+    }
+}
+
+/// Grows [lo, hi] by the box a primitive shape fills: the shape through the entity's placement.
+void shapeBox(const Entity& e, PrimitiveShape shape, vec3& lo, vec3& hi) {
     // The centre moves with the placement; the half size is what the axes reach either way.
     const mat4& m = e.transform().localToWorld();
-    vec3 centre(m[3]);
-    vec3 half = 0.5f * (glm::abs(vec3(m[0])) + glm::abs(vec3(m[1])) + glm::abs(vec3(m[2])));
+    vec3 centre(m[3]), h = primitiveHalf(shape);
+    vec3 half = glm::abs(vec3(m[0])) * h.x + glm::abs(vec3(m[1])) * h.y + glm::abs(vec3(m[2])) * h.z;
     lo = glm::min(lo, centre - half);
     hi = glm::max(hi, centre + half);
 }
@@ -45,7 +55,7 @@ void shapeBox(const Entity& e, vec3& lo, vec3& hi) {
 bool drawnBox(const Entity& e, vec3& lo, vec3& hi, int depth = 0) {
     bool any = false;
     if (const MeshRenderer* r = e.getComponent<MeshRenderer>(); r && r->enabled() && !r->minimapOnly) {
-        shapeBox(e, lo, hi);
+        shapeBox(e, r->mesh, lo, hi);
         any = true;
     }
     if (depth >= 3) return any;
@@ -248,7 +258,8 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
 }
 
 std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
-    constexpr float kFlat = 0.4f; // roads, fields and glows: nothing to walk round
+    constexpr float kFlat = 0.4f;       // roads, fields and glows: nothing to walk round
+    constexpr float kFloorWidth = 40.0f; // what lies flat and is this wide both ways is a floor
     std::vector<SeenSolid> out;
     const Camera* camera = mainCamera(world);
     mat4 vp(1.0f);
@@ -262,11 +273,11 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
         if (!r->enabled() || r->minimapOnly) continue;
         const Entity& e = r->entity();
         if (!e.activeInHierarchy() || partOfTaggedThing(e)) continue;
-        // The shape's box: the unit primitive through the entity's placement.
         const mat4& m = e.transform().localToWorld();
         vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        shapeBox(e, lo, hi);
-        if (hi.y - lo.y < kFlat) continue;
+        shapeBox(e, r->mesh, lo, hi);
+        bool floor = hi.y - lo.y < kFlat;
+        if (floor && (hi.x - lo.x < kFloorWidth || hi.z - lo.z < kFloorWidth)) continue;
         vec3 centre = (lo + hi) * 0.5f;
         bool onMap = false;
         if (mapRange > 0) {
@@ -277,7 +288,7 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
         if (!onMap && !(camera && inView(vp, centre))) continue;
         bool upright = std::fabs(m[1][0]) + std::fabs(m[1][2]) < 1e-3f * (std::fabs(m[1][1]) + 1e-6f);
         bool round = upright && r->mesh != PrimitiveShape::Box && r->mesh != PrimitiveShape::Plane;
-        out.push_back({lo, hi, round});
+        out.push_back({lo, hi, round && !floor, floor});
     }
     return out;
 }
