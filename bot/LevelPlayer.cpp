@@ -25,6 +25,7 @@ constexpr float kMapSure = 55;         // m round the player in which the minima
 constexpr float kOverhead = 2.4f;      // m above the robot's feet: a pickup out of reach on foot
 constexpr float kPatch = 20;           // m: the grid of places to look round
 constexpr float kUnseenWorth = 4;      // m of a detour worth one more place brought into sight
+constexpr float kAreaMargin = 12;      // m inside the play area's edge where the flying car comes down
 constexpr double kExplorePatience = 30; // s to get near a place to look round before giving it up
 
 vec2 flat(vec3 p) {
@@ -272,6 +273,7 @@ void LevelPlayer::explore(const HudReading& hud, vec3 me) {
     if (explore_.empty()) {
         vec2 lo, hi;
         if (map_.playArea(flat(me), lo, hi)) {
+            hasArea_ = true, areaLo_ = lo, areaHi_ = hi;
             // Places to look round: a grid over the ground the level is played on.
             for (float z = lo.y + kPatch * 0.5f; z < hi.y; z += kPatch)
                 for (float x = lo.x + kPatch * 0.5f; x < hi.x; x += kPatch) explore_.push_back({x, z});
@@ -394,6 +396,12 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         else walk(v, open, me);
         return;
     }
+    // Out of the air it comes down where it is: over the ground the level is played on, not
+    // over the water or the land beyond it.
+    if (form == Form::Flyer && want != Form::Flyer && hasArea_) {
+        vec2 in = glm::clamp(flat(me), areaLo_ + kAreaMargin, areaHi_ - kAreaMargin);
+        if (lengthOf(in - flat(me)) > 1) return fly(v, hud, {Aim::Explore, {in.x, 0, in.y}, ""}, me);
+    }
     if (form != Form::Unknown && want != form) {
         changeForm(v, form, want);
         return;
@@ -492,7 +500,10 @@ void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
 void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me) {
     vec2 heading = headingDir(v.mapHeading);
     float d = lengthOf(flat(g.at - me));
-    bool aiming = g.aim == Aim::Vehicle && d < kMissileRange;
+    // It aims from where nothing it has seen stands in the way (the lock needs to see the
+    // target); else it drives round first.
+    vec2 short4 = d > 4 ? flat(g.at) - flat(g.at - me) * (4 / d) : flat(me);
+    bool aiming = g.aim == Aim::Vehicle && d < kMissileRange && map_.clearLine(flat(me), short4);
     vec2 to = aiming ? flat(g.at) : waypoint(me, g.at);
     float turn = turnTo(heading, to - flat(me)) + (aiming ? aimError() : 0.0f);
     if (hud.locked && now_ - lastMissile_ > 1) {

@@ -94,8 +94,10 @@ class LevelPlayer {
     SceneryMap map_;
     double lastScenery_ = -1e9;
     std::vector<Sighting> sightings_;
-    // Looking round: places over the play area, which of them the minimap has shown since the
-    // last fresh start, and the one it heads for.
+    // Looking round: the play area (the ground under the start), places over it, which of
+    // them the minimap has shown since the last fresh start, and the one it heads for.
+    bool hasArea_ = false;
+    vec2 areaLo_{0.0f}, areaHi_{0.0f};
     std::vector<vec2> explore_;
     std::vector<bool> looked_;
     int exploring_ = -1;
