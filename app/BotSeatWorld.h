@@ -25,10 +25,9 @@ class BotSeatWorld : public BotSeat {
     World& world_;
     Input& input_;
     vec2 screen_;
-    // The bot does not yet see only what a person sees: its ground map cannot yet find the way
-    // through the mountain pass, where what it must collect lies beyond walls and fog, so
-    // there it would lose. It still acts and moves as a person does (BotSkill).
-    SightRule sight_ = SightRule::Frustum;
+    // The bot sees what a person sees, whatever its skill: what is on screen, in the open and
+    // nearer than the fog's end, and the minimap's places without height.
+    SightRule sight_ = SightRule::Person;
     PlayerView view_;
     std::vector<SeenSolid> scenery_;
     int64_t viewFrame_ = -1;

@@ -22,6 +22,11 @@ constexpr float kCarTop = 1.0f;
 constexpr double kRoomPatience = 8;    // s to look for room before changing all the same
 constexpr float kFlyerHeight = 30;     // m: where flyers are looked for when only the map shows them
 constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
+constexpr float kOverhead = 2.4f;      // m above the robot's feet: a pickup out of reach on foot
+constexpr float kPatch = 20;           // m: the grid of places to look round
+constexpr float kUnseenWorth = 4;      // m of a detour worth one more place brought into sight
+constexpr float kAreaMargin = 12;      // m inside the play area's edge where the flying car comes down
+constexpr double kExplorePatience = 30; // s to get near a place to look round before giving it up
 
 vec2 flat(vec3 p) {
     return {p.x, p.z};
@@ -187,9 +192,9 @@ LevelPlayer::Goal LevelPlayer::choose(const HudReading& hud, vec3 me, Form form)
     if (!left.known || left.enemies() == 0) {
         if (nearest("Key", me, g, Aim::Pickup) || nearest("Box", me, g, Aim::Pickup)) return g;
     }
-    if (!explore_.empty()) {
+    if (exploring_ >= 0) {
         g.aim = Aim::Explore;
-        vec2 p = explore_[exploreNext_ % explore_.size()];
+        vec2 p = explore_[size_t(exploring_)];
         g.at = {p.x, 0, p.y};
         // Look round in the form the targets left call for: the car finds vehicles the
         // quickest, flyers are found from the air.
@@ -264,6 +269,52 @@ void LevelPlayer::noLock(const Goal& g, bool aimed) {
     aimedSince_ = -1;
 }
 
+void LevelPlayer::explore(const HudReading& hud, vec3 me) {
+    if (explore_.empty()) {
+        vec2 lo, hi;
+        if (map_.playArea(flat(me), lo, hi)) {
+            hasArea_ = true, areaLo_ = lo, areaHi_ = hi;
+            // Places to look round: a grid over the ground the level is played on.
+            for (float z = lo.y + kPatch * 0.5f; z < hi.y; z += kPatch)
+                for (float x = lo.x + kPatch * 0.5f; x < hi.x; x += kPatch) explore_.push_back({x, z});
+        } else if (now_ - startedAt_ > 3) {
+            // No ground in sight to go by: rings round the start, the inner one first.
+            for (float r : {35.0f, 70.0f, 100.0f})
+                for (int i = 0; i < 8; ++i) {
+                    float a = float(i) * float(M_PI) / 4;
+                    explore_.push_back({start_.x + r * std::sin(a), start_.z + r * std::cos(a)});
+                }
+        }
+        looked_.assign(explore_.size(), false);
+        if (explore_.empty()) return;
+    }
+    // Keys and boxes show once the enemies are down: what was looked at before shows anew.
+    int enemies = hud.left.known ? hud.left.enemies() : -1;
+    if (enemies == 0 && enemiesLeft_ != 0) std::fill(looked_.begin(), looked_.end(), false), exploring_ = -1;
+    enemiesLeft_ = enemies;
+    // The minimap shows every target round the player: the places it has shown are looked at.
+    const float seen = kMapSure - kPatch * 0.5f;
+    for (size_t i = 0; i < explore_.size(); ++i)
+        if (lengthOf(explore_[i] - flat(me)) < seen) looked_[i] = true;
+    // A place it cannot get near in a good while (beyond water, behind a wall) is given up.
+    if (exploring_ >= 0 && now_ - exploringSince_ > kExplorePatience) looked_[size_t(exploring_)] = true;
+    if (exploring_ >= 0 && !looked_[size_t(exploring_)]) return;
+    if (std::find(looked_.begin(), looked_.end(), false) == looked_.end())
+        std::fill(looked_.begin(), looked_.end(), false); // all looked at: round again
+    // The place not looked at yet that is near and shows the most of what is still unseen.
+    float best = 1e30f;
+    exploring_ = -1;
+    for (size_t i = 0; i < explore_.size(); ++i) {
+        if (looked_[i]) continue;
+        int unseen = 0;
+        for (size_t j = 0; j < explore_.size(); ++j)
+            if (!looked_[j] && lengthOf(explore_[j] - explore_[i]) < seen) ++unseen;
+        float score = lengthOf(explore_[i] - flat(me)) - kUnseenWorth * float(unseen);
+        if (score < best) best = score, exploring_ = int(i);
+    }
+    exploringSince_ = now_;
+}
+
 bool LevelPlayer::stuck(vec2 me, vec2 to, bool trying) {
     // Stuck: no nearer to where it is going for a while.
     float d = lengthOf(to - me);
@@ -297,19 +348,14 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         started_ = true;
         start_ = me;
         map_.clear(flat(me)); // the map covers the district round the start
-        // Places to look round: rings round the start, the inner one first.
-        for (float r : {35.0f, 70.0f, 100.0f, 130.0f, 160.0f})
-            for (int i = 0; i < 8; ++i) {
-                float a = float(i) * float(M_PI) / 4;
-                explore_.push_back({start_.x + r * std::sin(a), start_.z + r * std::cos(a)});
-            }
+        startedAt_ = now_;
     }
     if (now_ - lastScenery_ >= kSceneryEvery) {
         map_.look(seat_.scenery(), now_);
         lastScenery_ = now_;
     }
     remember(v, me);
-    if (!explore_.empty() && lengthOf(explore_[exploreNext_ % explore_.size()] - flat(me)) < 15) ++exploreNext_;
+    explore(hud, me);
 
     Form form = hud.form;
     if (form != form_) {
@@ -319,6 +365,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         climb_ = climbRate_ = 0;
     }
     if (switchingTo_ != Form::Unknown && form == switchingTo_) switchingTo_ = Form::Unknown;
+    if (form != Form::Robot) airborneSince_ = now_; // the robot's own time in the air counts
     // How fast it climbs, and how that changes, from its own place frame to frame.
     double dt = lastFrame_ >= 0 ? now_ - lastFrame_ : 0;
     lastFrame_ = now_;
@@ -348,6 +395,12 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         if (form == Form::Car) drive(v, hud, open, me);
         else walk(v, open, me);
         return;
+    }
+    // Out of the air it comes down where it is: over the ground the level is played on, not
+    // over the water or the land beyond it.
+    if (form == Form::Flyer && want != Form::Flyer && hasArea_) {
+        vec2 in = glm::clamp(flat(me), areaLo_ + kAreaMargin, areaHi_ - kAreaMargin);
+        if (lengthOf(in - flat(me)) > 1) return fly(v, hud, {Aim::Explore, {in.x, 0, in.y}, ""}, me);
     }
     if (form != Form::Unknown && want != form) {
         changeForm(v, form, want);
@@ -382,7 +435,8 @@ void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
         punching_ = fight;
     }
     // Pickups up on the scenery: jump, fly up above them, over and down onto them.
-    bool high = g.aim == Aim::Pickup && up > 1.6f && (d < 10 || (d < 25 && map_.blocked(flat(g.at))));
+    // (A key floats at 1.6 m over its ground: that one is taken walking through it.)
+    bool high = g.aim == Aim::Pickup && up > kOverhead && (d < 10 || (d < 25 && map_.blocked(flat(g.at))));
     bool airborne = buttonStartingWith(v, "LAND") != nullptr; // shown while off the ground
     if (!high && flying_) {
         pulse("Alpha9");
@@ -402,7 +456,13 @@ void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
         }
     } else if (flying_ && !airborne) {
         flying_ = false; // landed (or the flight ran out)
+    } else if (!high && !flying_ && !toggled_ && airborne && now_ - airborneSince_ > 1.0 && climb_ > -0.5f &&
+               now_ - lastLanding_ > 1.0) {
+        // A jump carries into flight: hanging in the air it does not mean to be in, it lets go.
+        pulse("Alpha9");
+        lastLanding_ = now_;
     }
+    if (!airborne) airborneSince_ = now_;
     float clearance = flying_ || toggled_ ? std::max(map_.highestAlong(flat(me), flat(g.at), 1.0f), g.at.y) : 0.0f;
     hold("Alpha8", (flying_ || toggled_) && me.y < clearance + 0.8f);
     hold("Alpha7", flying_ && d < 1.0f && me.y > g.at.y - 1.2f);
@@ -440,7 +500,10 @@ void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
 void LevelPlayer::drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me) {
     vec2 heading = headingDir(v.mapHeading);
     float d = lengthOf(flat(g.at - me));
-    bool aiming = g.aim == Aim::Vehicle && d < kMissileRange;
+    // It aims from where nothing it has seen stands in the way (the lock needs to see the
+    // target); else it drives round first.
+    vec2 short4 = d > 4 ? flat(g.at) - flat(g.at - me) * (4 / d) : flat(me);
+    bool aiming = g.aim == Aim::Vehicle && d < kMissileRange && map_.clearLine(flat(me), short4);
     vec2 to = aiming ? flat(g.at) : waypoint(me, g.at);
     float turn = turnTo(heading, to - flat(me)) + (aiming ? aimError() : 0.0f);
     if (hud.locked && now_ - lastMissile_ > 1) {

@@ -70,6 +70,8 @@ class LevelPlayer {
     void drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     vec2 waypoint(vec3 me, vec3 to);
+    /// Keeps track of the places looked round and picks the next one.
+    void explore(const HudReading& hud, vec3 me);
     bool stuck(vec2 me, vec2 to, bool trying);
     vec2 openSpot(vec2 me, float room, float top) const;
     /// Counts how long the target has been aimed at without a lock, and passes it over when
@@ -92,9 +94,17 @@ class LevelPlayer {
     SceneryMap map_;
     double lastScenery_ = -1e9;
     std::vector<Sighting> sightings_;
+    // Looking round: the play area (the ground under the start), places over it, which of
+    // them the minimap has shown since the last fresh start, and the one it heads for.
+    bool hasArea_ = false;
+    vec2 areaLo_{0.0f}, areaHi_{0.0f};
     std::vector<vec2> explore_;
-    size_t exploreNext_ = 0;
+    std::vector<bool> looked_;
+    int exploring_ = -1;
+    double exploringSince_ = 0;
+    int enemiesLeft_ = -1;
     bool started_ = false;
+    double startedAt_ = 0;
     vec3 start_{0.0f};
     Goal goal_;
     Form form_ = Form::Unknown;
@@ -120,6 +130,7 @@ class LevelPlayer {
     bool punching_ = false, gunning_ = false, flying_ = false;
     bool toggled_ = false; // flight asked for, not yet seen
     double lastHop_ = -1e9, toggledAt_ = -1e9;
+    double airborneSince_ = 0, lastLanding_ = -1e9;
     // The flying car's climb, from how its place changes.
     vec3 lastPos_{0.0f};
     float climb_ = 0, climbRate_ = 0;

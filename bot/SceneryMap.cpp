@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include "bot/SceneryMap.h"
 
 #include <algorithm>
@@ -10,7 +9,6 @@ namespace {
 
 constexpr float kStepHeight = 0.45f; // what the robot steps over
 constexpr float kHeadRoom = 2.8f;    // what it passes under
-constexpr float kFloorTop = 0.8f, kFloorWidth = 20; // m: a slab this low and wide is ground
 constexpr float kHalf = SceneryMap::kSize * SceneryMap::kCell * 0.5f;
 constexpr double kStill = 0.9; // s a solid must stand still to count as scenery
 
@@ -34,6 +32,7 @@ void SceneryMap::clear(vec2 centre) {
     centre_ = centre;
     blocked_.assign(size_t(kSize) * kSize, 0);
     top_.assign(size_t(kSize) * kSize, 0.0f);
+    floors_.clear();
     firstSeen_.clear();
     marked_.clear();
 }
@@ -65,8 +64,10 @@ void SceneryMap::look(const std::vector<SeenSolid>& solids, double now) {
 
 void SceneryMap::add(const std::vector<SeenSolid>& solids) {
     for (const SeenSolid& s : solids) {
-        // A wide low slab is the floor of a district, walked on, not round.
-        if (std::getenv("FLOORFIX") && s.max.y < kFloorTop && s.max.x - s.min.x > kFloorWidth && s.max.z - s.min.z > kFloorWidth) continue;
+        if (s.floor) {
+            floors_.push_back(s);
+            continue;
+        }
         bool blocks = s.min.y < kHeadRoom && s.max.y > kStepHeight;
         float grow = blocks ? kClearance : kCell;
         int x0, z0, x1, z1;
@@ -96,6 +97,20 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
                     blocked_[index(x, z)] = std::max<uint8_t>(blocked_[index(x, z)], out <= 0 ? 2 : 1);
             }
     }
+}
+
+bool SceneryMap::playArea(vec2 at, vec2& lo, vec2& hi) const {
+    constexpr float kPlayable = 60; // m across at the least
+    float smallest = 1e30f;
+    for (const SeenSolid& f : floors_) {
+        float w = f.max.x - f.min.x, d = f.max.z - f.min.z;
+        if (w < kPlayable || d < kPlayable || w * d >= smallest) continue;
+        if (at.x < f.min.x || at.x > f.max.x || at.y < f.min.z || at.y > f.max.z) continue;
+        smallest = w * d;
+        lo = {f.min.x, f.min.z};
+        hi = {f.max.x, f.max.z};
+    }
+    return smallest < 1e30f;
 }
 
 bool SceneryMap::blocked(vec2 p) const {

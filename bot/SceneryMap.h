@@ -37,6 +37,9 @@ class SceneryMap {
     float highestAlong(vec2 a, vec2 b, float radius) const;
     /// Whether the straight way from `a` to `b` is open.
     bool clearLine(vec2 a, vec2 b) const;
+    /// The play area round `at`: the smallest floor seen that holds it and is wide enough to
+    /// play on (a district's ground rather than the outskirts beyond it); false before any.
+    bool playArea(vec2 at, vec2& lo, vec2& hi) const;
     /// A route from `from` towards `to` (the nearest reachable spot when `to` is blocked), as
     /// points to head for in turn, into `out`; empty when none was found. The first point is
     /// the farthest one that can be reached in a straight line. The search keeps its memory
@@ -55,6 +58,7 @@ class SceneryMap {
     vec2 centre_{0.0f};
     std::vector<uint8_t> blocked_; // 2 where a solid stands, 1 in the kClearance round it
     std::vector<float> top_;
+    std::vector<SeenSolid> floors_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
     std::unordered_set<uint64_t> marked_;
     // The route search's memory: a cell's cost and where it was reached from count only when

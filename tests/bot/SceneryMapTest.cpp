@@ -49,6 +49,24 @@ TEST(SceneryMap, OnlyWhatStandsOnTheGroundBlocksAndRoundThingsFillTheirEllipse) 
     EXPECT_FLOAT_EQ(map.highestAlong({-30, 30}, {30, 30}, 1), 0);
 }
 
+TEST(SceneryMap, FloorsAreWalkedOnAndThePlayAreaIsTheSmallestWideFloorUnderfoot) {
+    SceneryMap map;
+    map.clear({0, -80});
+    SeenSolid outskirts{{-400, 0, -400}, {400, 0, 400}, false, true};
+    SeenSolid ground{{-110, 0, -120}, {110, 0, 80}, false, true};
+    SeenSolid yard{{20, 0, -100}, {50, 0, -70}, false, true}; // too small to play on
+    map.add({outskirts, ground, yard});
+    EXPECT_FALSE(map.blocked({0, -80}));
+    EXPECT_TRUE(map.clearLine({0, -80}, {0, 60}));
+    vec2 lo, hi;
+    ASSERT_TRUE(map.playArea({30, -80}, lo, hi));
+    EXPECT_EQ(lo, vec2(-110, -120));
+    EXPECT_EQ(hi, vec2(110, 80));
+    ASSERT_TRUE(map.playArea({200, 0}, lo, hi)); // out beyond the ground
+    EXPECT_EQ(hi, vec2(400, 400));
+    EXPECT_FALSE(SceneryMap().playArea({0, 0}, lo, hi));
+}
+
 TEST(SceneryMap, AGoalInsideSomethingIsApproachedAsNearAsTheWayAllows) {
     SceneryMap map;
     map.add({box({-3, 0, 7}, {3, 3, 13})});

@@ -12,6 +12,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -28,12 +29,22 @@ bool inView(const mat4& viewProjection, vec3 p) {
     return ndc.x >= -1 && ndc.x <= 1 && ndc.y >= -1 && ndc.y <= 1 && ndc.z >= -1 && ndc.z <= 1;
 }
 
-/// The box a primitive shape fills: the unit primitive through the entity's placement.
-void shapeBox(const Entity& e, vec3& lo, vec3& hi) {
+/// Half the size of a primitive shape before its placement: the unit box, ball, cylinder and
+/// cone; the capsule twice as tall; the plane flat.
+vec3 primitiveHalf(PrimitiveShape shape) {
+    switch (shape) {
+    case PrimitiveShape::Capsule: return {0.5f, 1.0f, 0.5f};
+    case PrimitiveShape::Plane: return {0.5f, 0.0f, 0.5f};
+    default: return vec3(0.5f);
+    }
+}
+
+/// Grows [lo, hi] by the box a primitive shape fills: the shape through the entity's placement.
+void shapeBox(const Entity& e, PrimitiveShape shape, vec3& lo, vec3& hi) {
     // The centre moves with the placement; the half size is what the axes reach either way.
     const mat4& m = e.transform().localToWorld();
-    vec3 centre(m[3]);
-    vec3 half = 0.5f * (glm::abs(vec3(m[0])) + glm::abs(vec3(m[1])) + glm::abs(vec3(m[2])));
+    vec3 centre(m[3]), h = primitiveHalf(shape);
+    vec3 half = glm::abs(vec3(m[0])) * h.x + glm::abs(vec3(m[1])) * h.y + glm::abs(vec3(m[2])) * h.z;
     lo = glm::min(lo, centre - half);
     hi = glm::max(hi, centre + half);
 }
@@ -44,7 +55,7 @@ void shapeBox(const Entity& e, vec3& lo, vec3& hi) {
 bool drawnBox(const Entity& e, vec3& lo, vec3& hi, int depth = 0) {
     bool any = false;
     if (const MeshRenderer* r = e.getComponent<MeshRenderer>(); r && r->enabled() && !r->minimapOnly) {
-        shapeBox(e, lo, hi);
+        shapeBox(e, r->mesh, lo, hi);
         any = true;
     }
     if (depth >= 3) return any;
@@ -133,20 +144,35 @@ struct Eyes {
     }
 };
 
-void collect(Entity& e, const Eyes& eyes, std::unordered_map<uint64_t, size_t>& index, std::vector<SeenThing>& out) {
-    if (!e.activeInHierarchy()) return;
-    // Most things are far off or out of the view: the box of their shapes is not looked at.
+/// Whether the entity draws any shape in the main view, itself or its active parts (as
+/// drawnBox finds them, without the boxes).
+bool draws(const Entity& e, int depth = 0) {
+    if (const MeshRenderer* r = e.getComponent<MeshRenderer>(); r && r->enabled() && !r->minimapOnly) return true;
+    if (depth >= 3) return false;
+    for (const Entity* child : e.transform().children())
+        if (child->activeFlag() && draws(*child, depth + 1)) return true;
+    return false;
+}
+
+/// The tagged things on screen, in the order a walk of the world from its roots meets them.
+/// Only tagged things can be seen, so the tag index gives them without a walk; most are far
+/// off or out of the view, and the box of their shapes is not looked at.
+void collect(World& world, const Eyes& eyes, std::vector<Entity*>& seen) {
     constexpr float kLargest = 25; // m from its origin that a tagged thing's shapes reach at most
-    if (eyes.camera && tagged(e) && eyes.mayShow(e.transform().position(), kLargest) &&
-        (!eyes.frustumOnly || inView(eyes.viewProjection, e.transform().position()))) {
-        vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        if (drawnBox(e, lo, hi) && eyes.see(e, lo, hi)) {
-            index[e.id().packed()] = out.size();
-            out.push_back({e.tag(), e.transform().position(), e.transform().forward(), true, false, true});
+    world.forEachTag([&](std::string_view tag, std::span<Entity* const> things) {
+        if (tag.empty() || tag == "Untagged") return;
+        for (Entity* e : things) {
+            vec3 at = e->transform().position();
+            if (!eyes.mayShow(at, kLargest)) continue;
+            if (eyes.frustumOnly) {
+                if (inView(eyes.viewProjection, at) && draws(*e)) seen.push_back(e);
+                continue;
+            }
+            vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+            if (drawnBox(*e, lo, hi) && eyes.see(*e, lo, hi)) seen.push_back(e);
         }
-    }
-    for (Entity* child : e.transform().children())
-        collect(*child, eyes, index, out);
+    });
+    std::sort(seen.begin(), seen.end(), [&](const Entity* a, const Entity* b) { return world.walksBefore(*a, *b); });
 }
 
 } // namespace
@@ -194,8 +220,14 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
         eyes.physics = world.system<PhysicsSystem>();
     }
     std::unordered_map<uint64_t, size_t> index; // entity -> its place in `things`
-    for (Entity* root : world.roots())
-        collect(*root, eyes, index, view.things);
+    if (eyes.camera) {
+        std::vector<Entity*> seen;
+        collect(world, eyes, seen);
+        for (const Entity* e : seen) {
+            index[e->id().packed()] = view.things.size();
+            view.things.push_back({e->tag(), e->transform().position(), e->transform().forward(), true, false, true});
+        }
+    }
 
     if (MiniMap* map = world.findComponent<MiniMap>(); map && map->enabled()) {
         view.mapCentre = map->targetPosition();
@@ -226,7 +258,8 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
 }
 
 std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
-    constexpr float kFlat = 0.4f; // roads, fields and glows: nothing to walk round
+    constexpr float kFlat = 0.4f;       // roads, fields and glows: nothing to walk round
+    constexpr float kFloorWidth = 40.0f; // what lies flat and is this wide both ways is a floor
     std::vector<SeenSolid> out;
     const Camera* camera = mainCamera(world);
     mat4 vp(1.0f);
@@ -240,11 +273,11 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
         if (!r->enabled() || r->minimapOnly) continue;
         const Entity& e = r->entity();
         if (!e.activeInHierarchy() || partOfTaggedThing(e)) continue;
-        // The shape's box: the unit primitive through the entity's placement.
         const mat4& m = e.transform().localToWorld();
         vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        shapeBox(e, lo, hi);
-        if (hi.y - lo.y < kFlat) continue;
+        shapeBox(e, r->mesh, lo, hi);
+        bool floor = hi.y - lo.y < kFlat;
+        if (floor && (hi.x - lo.x < kFloorWidth || hi.z - lo.z < kFloorWidth)) continue;
         vec3 centre = (lo + hi) * 0.5f;
         bool onMap = false;
         if (mapRange > 0) {
@@ -255,7 +288,7 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
         if (!onMap && !(camera && inView(vp, centre))) continue;
         bool upright = std::fabs(m[1][0]) + std::fabs(m[1][2]) < 1e-3f * (std::fabs(m[1][1]) + 1e-6f);
         bool round = upright && r->mesh != PrimitiveShape::Box && r->mesh != PrimitiveShape::Plane;
-        out.push_back({lo, hi, round});
+        out.push_back({lo, hi, round && !floor, floor});
     }
     return out;
 }

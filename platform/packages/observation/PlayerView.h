@@ -33,6 +33,8 @@ struct SeenThing {
 struct SeenSolid {
     vec3 min{0.0f}, max{0.0f};
     bool round = false;
+    /// Flat and wide: a floor to walk on (a district's ground, a field, a yard), not round.
+    bool floor = false;
 };
 
 /// A full-screen advert over the game: where its close (or skip) button is, and whether the
@@ -83,7 +85,7 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule = Sig
 
 /// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
 /// centre): every visible shape that is not part of a tagged thing (the player, the enemies,
-/// the pickups) and not flat on the ground.
+/// the pickups); of what lies flat on the ground (roads, fields, glows) only the wide floors.
 std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view);
 
 } // namespace tf

@@ -5,6 +5,7 @@
 #include "support/SceneHarness.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tf {
 namespace {
@@ -19,7 +20,9 @@ constexpr const char* kScene = R"({"entities": [
    "children": [{"name": "Look", "components": {"MapMarker": {"icon": "key"}},
                  "children": [{"name": "Gem", "components": {"MeshRenderer": {"mesh": "Sphere"}}}]}]},
   {"name": "Post", "position": [5, 4, 20], "scale": [1, 8, 1], "components": {"MeshRenderer": {"mesh": "Cylinder"}}},
-  {"name": "Road", "position": [0, 0.01, 20], "scale": [6, 0.02, 40], "components": {"MeshRenderer": {"mesh": "Box"}}}
+  {"name": "Road", "position": [0, 0.01, 20], "scale": [6, 0.02, 40], "components": {"MeshRenderer": {"mesh": "Box"}}},
+  {"name": "Yard", "position": [0, 0, 10], "scale": [80, 1, 60], "components": {"MeshRenderer": {"mesh": "Plane"}}},
+  {"name": "Hut", "position": [-8, 1, 20], "scale": [1, 1, 1], "components": {"MeshRenderer": {"mesh": "Capsule"}}}
 ]})";
 
 class PlayerViewTest : public testsupport::SceneHarness {
@@ -52,15 +55,28 @@ TEST_F(PlayerViewTest, AHiddenPickupIsNotSeenUntilItIsShownAndItsMarkerNamesIt) 
     EXPECT_FLOAT_EQ(key->position.z, -30);
 }
 
-TEST_F(PlayerViewTest, SceneryIsWhatStandsUpAndIsNotPartOfATaggedThing) {
+TEST_F(PlayerViewTest, SceneryIsWhatStandsUpAndIsNotPartOfATaggedThingWithTheFloorsBeneath) {
     load(kScene);
     frame();
     PlayerView v = observePlayerView(world(), {1280, 720});
     std::vector<SeenSolid> solids = observeScenery(world(), v);
-    ASSERT_EQ(solids.size(), 1u); // the post; the road is flat and the key is a pickup
-    EXPECT_TRUE(solids[0].round);
-    EXPECT_NEAR(solids[0].max.y, 8, 1e-3);
-    EXPECT_NEAR(solids[0].min.x, 4.5, 1e-3);
+    // The post, the hut and the yard's floor; the road is flat and narrow, the key a pickup.
+    ASSERT_EQ(solids.size(), 3u);
+    auto at = [&](float x) {
+        return *std::find_if(solids.begin(), solids.end(), [&](const SeenSolid& s) { return std::abs(s.min.x - x) < 1e-3f; });
+    };
+    SeenSolid post = at(4.5f), hut = at(-8.5f), yard = at(-40);
+    EXPECT_TRUE(post.round);
+    EXPECT_NEAR(post.max.y, 8, 1e-3);
+    EXPECT_FALSE(post.floor);
+    // A capsule is twice as tall as it is wide.
+    EXPECT_NEAR(hut.min.y, 0, 1e-3);
+    EXPECT_NEAR(hut.max.y, 2, 1e-3);
+    // A plane is flat: a floor to walk on, as wide as its placement.
+    EXPECT_TRUE(yard.floor);
+    EXPECT_FALSE(yard.round);
+    EXPECT_NEAR(yard.max.y - yard.min.y, 0, 1e-4);
+    EXPECT_NEAR(yard.max.z, 40, 1e-3);
 }
 
 // A camera looking north along an open street with the fog ending at 60 m; a wall across
@@ -98,6 +114,32 @@ TEST_F(PlayerViewTest, AThingIsSeenOnlyInTheOpenAndNearerThanTheFogsEnd) {
         // The frustum alone sees whatever lies ahead, walls and fog or not.
         bool ahead = c.at.z > 0;
         EXPECT_EQ(seen(observePlayerView(world(), {1280, 720}, SightRule::Frustum), "Enemy"), ahead ? 1 : 0) << c.where;
+    }
+}
+
+// Three enemies in a row ahead of the camera, one of them with a gunner on top.
+constexpr const char* kRow = R"({"entities": [
+  {"name": "Eye", "position": [0, 2, 0], "components": {"Camera": {"fieldOfView": 60, "farClipPlane": 200}}},
+  {"name": "First", "tag": "Enemy", "position": [-4, 1, 30], "components": {"MeshRenderer": {"mesh": "Box"}},
+   "children": [{"name": "Gunner", "tag": "EnemyFly", "position": [0, 2, 0], "components": {"MeshRenderer": {"mesh": "Box"}}}]},
+  {"name": "Second", "tag": "Enemy", "position": [0, 1, 30], "components": {"MeshRenderer": {"mesh": "Box"}}},
+  {"name": "Third", "tag": "EnemyCar", "position": [4, 1, 30], "components": {"MeshRenderer": {"mesh": "Box"}}}
+]})";
+
+TEST_F(PlayerViewTest, ThingsComeInTheWorldsOrderWhateverOrderTheyWereTaggedOrShown) {
+    load(kRow);
+    // Shown again and tagged anew, the first ones join the tag index after the others.
+    find("First")->setActive(false);
+    find("First")->setActive(true);
+    find("Second")->setTag("EnemyCar");
+    frame();
+    for (SightRule rule : {SightRule::Person, SightRule::Frustum}) {
+        PlayerView v = observePlayerView(world(), {1280, 720}, rule);
+        std::vector<std::string> tags;
+        std::vector<float> xs;
+        for (const SeenThing& t : v.things) tags.push_back(t.tag), xs.push_back(t.position.x);
+        EXPECT_EQ(tags, (std::vector<std::string>{"Enemy", "EnemyFly", "EnemyCar", "EnemyCar"}));
+        EXPECT_EQ(xs, (std::vector<float>{-4, -4, 0, 4}));
     }
 }
 
