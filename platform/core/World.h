@@ -101,6 +101,14 @@ public:
     Entity* findByPath(std::string_view path) const;
     /// Live root entities (not templates), in creation order.
     std::vector<Entity*> roots() const;
+    /// Calls `f(tag, entities)` for every tag the index holds, with its active entities (the
+    /// tags in no particular order): a look at all tagged things without a walk of the world.
+    template <class F> void forEachTag(F&& f) const {
+        for (const auto& [tag, list] : tags_) f(std::string_view(tag), std::span<Entity* const>(list));
+    }
+    /// Whether `a` comes before `b` in a walk of the hierarchy from the roots (roots in
+    /// creation order, a parent before its children, children in their order).
+    bool walksBefore(const Entity& a, const Entity& b) const;
     size_t entityCount() const { return liveEntities_; }
 
     /// Calls operation `op` with `arg` on the component (converting int/float); false (and a

@@ -143,6 +143,32 @@ std::vector<Entity*> World::roots() const {
     return out;
 }
 
+bool World::walksBefore(const Entity& a, const Entity& b) const {
+    auto depth = [](const Entity* e) {
+        int d = 0;
+        for (; e->transform().parent(); e = e->transform().parent()) ++d;
+        return d;
+    };
+    const Entity* x = &a;
+    const Entity* y = &b;
+    int dx = depth(x), dy = depth(y);
+    for (; dx > dy; --dx) x = x->transform().parent();
+    for (; dy > dx; --dy) y = y->transform().parent();
+    if (x == y) return &a != &b && x == &a; // one holds the other: the parent comes first
+    while (x->transform().parent() != y->transform().parent()) {
+        x = x->transform().parent();
+        y = y->transform().parent();
+    }
+    // Siblings under one parent, or two roots.
+    const Entity* parent = x->transform().parent();
+    const std::vector<Entity*>& order = parent ? parent->transform().children() : rootList_;
+    for (const Entity* e : order) {
+        if (e == x) return true;
+        if (e == y) return false;
+    }
+    return false;
+}
+
 Entity* World::findByPath(std::string_view path) const {
     bool inTemplates = !path.empty() && path.front() == '#';
     if (inTemplates) path.remove_prefix(1);

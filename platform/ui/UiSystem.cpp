@@ -10,19 +10,48 @@
 #include "platform/ui/Toggle.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace tf {
 namespace {
 
-/// An entity of a canvas with its rectangle in screen pixels, in draw order.
+/// The widget parts of an entity: its canvas and rect (enabled or not, as getComponent finds
+/// them) and its enabled button or toggle, image and text, found in one look at its components.
+struct Widgets {
+    Canvas* canvas = nullptr;
+    RectTransform* rect = nullptr;
+    Selectable* selectable = nullptr;
+    Image* image = nullptr;
+    Text* text = nullptr;
+};
+
+// Runs for every widget entity each frame: one pass over its components, no lists built.
+Widgets widgetsOf(const Entity& e) {
+    const TypeInfo& canvasType = typeInfoOf<Canvas>();
+    const TypeInfo& rectType = typeInfoOf<RectTransform>();
+    const TypeInfo& selectableType = typeInfoOf<Selectable>();
+    const TypeInfo& imageType = typeInfoOf<Image>();
+    const TypeInfo& textType = typeInfoOf<Text>();
+    Widgets w;
+    for (auto* c : e.components()) {
+        const TypeInfo& t = c->type();
+        if (!w.canvas && t.isA(canvasType)) w.canvas = static_cast<Canvas*>(c);
+        if (!w.rect && t.isA(rectType)) w.rect = static_cast<RectTransform*>(c);
+        if (!c->enabled()) continue;
+        if (!w.selectable && t.isA(selectableType)) w.selectable = static_cast<Selectable*>(c);
+        if (!w.image && t.isA(imageType)) w.image = static_cast<Image*>(c);
+        if (!w.text && t.isA(textType)) w.text = static_cast<Text*>(c);
+    }
+    return w;
+}
+
+/// An entity of a canvas with its rectangle in screen pixels, in draw order, and its parts.
 struct UiNode {
     Entity* entity;
     UiRect rect;
     float scale;
+    Widgets widgets;
 };
 
-// Runs for every widget entity each frame: look without building lists.
 template <class T> T* enabledComponent(const Entity& e) {
     const TypeInfo& t = typeInfoOf<T>();
     for (auto* c : e.components())
@@ -30,47 +59,27 @@ template <class T> T* enabledComponent(const Entity& e) {
     return nullptr;
 }
 
-/// Where an entity sits in the scene: its root's place among the roots, then sibling indices.
-std::vector<int> hierarchyKey(const Entity& e, const std::unordered_map<const Entity*, int>& rootIndex) {
-    std::vector<int> key;
-    const Entity* x = &e;
-    for (; x->transform().parent(); x = x->transform().parent())
-        key.push_back(x->transform().siblingIndex());
-    auto it = rootIndex.find(x);
-    key.push_back(it == rootIndex.end() ? int(rootIndex.size()) : it->second);
-    std::reverse(key.begin(), key.end());
-    return key;
-}
-
-void layoutTree(Entity& e, const UiRect& rect, float scale, std::vector<UiNode>& out) {
-    out.push_back({&e, rect.scaled(scale), scale});
+void layoutTree(Entity& e, const Widgets& parts, const UiRect& rect, float scale, std::vector<UiNode>& out) {
+    out.push_back({&e, rect.scaled(scale), scale, parts});
     for (Entity* k : e.transform().children()) {
-        if (!k->activeInHierarchy() || k->getComponent<Canvas>()) continue; // a canvas lays out on its own
-        auto* rt = k->getComponent<RectTransform>();
-        layoutTree(*k, rt ? rt->place(rect) : rect, scale, out);
+        if (!k->activeInHierarchy()) continue;
+        Widgets w = widgetsOf(*k);
+        if (w.canvas) continue; // a canvas lays out on its own
+        layoutTree(*k, w, w.rect ? w.rect->place(rect) : rect, scale, out);
     }
 }
 
 std::vector<UiNode> layoutAll(World& world, vec2 screen) {
-    struct Root {
-        Canvas* canvas;
-        std::vector<int> key;
-    };
-    std::vector<Root> canvases;
-    std::unordered_map<const Entity*, int> rootIndex;
-    auto roots = world.roots();
-    for (size_t i = 0; i < roots.size(); ++i)
-        rootIndex[roots[i]] = int(i);
+    std::vector<Canvas*> canvases;
     for (Canvas* c : world.findComponents<Canvas>())
-        if (c->enabled() && enabledComponent<Canvas>(c->entity()) == c)
-            canvases.push_back({c, hierarchyKey(c->entity(), rootIndex)});
-    std::sort(canvases.begin(), canvases.end(), [](const Root& a, const Root& b) {
-        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
-        return a.key < b.key;
+        if (c->enabled() && enabledComponent<Canvas>(c->entity()) == c) canvases.push_back(c);
+    std::sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return world.walksBefore(a->entity(), b->entity());
     });
     std::vector<UiNode> nodes;
-    for (auto& r : canvases)
-        layoutTree(r.canvas->entity(), r.canvas->rootRect(screen), r.canvas->scaleFor(screen), nodes);
+    for (Canvas* c : canvases)
+        layoutTree(c->entity(), widgetsOf(c->entity()), c->rootRect(screen), c->scaleFor(screen), nodes);
     return nodes;
 }
 
@@ -239,12 +248,19 @@ bool UiSystem::activateFocused(World& world) {
 }
 
 std::vector<UiDrawItem> UiSystem::collectDrawList(World& world, vec2 screen) {
+    const std::vector<UiNode> nodes = layoutAll(world, screen);
+    size_t count = 0; // the items, counted first: the list is built without growing
+    for (const UiNode& n : nodes) {
+        const Widgets& w = n.widgets;
+        count += (w.image != nullptr) + (w.selectable != nullptr) + (w.text && !w.text->text.empty());
+    }
     std::vector<UiDrawItem> out;
-    for (auto& n : layoutAll(world, screen)) {
+    out.reserve(count);
+    for (const UiNode& n : nodes) {
         const Entity& e = *n.entity;
-        auto* sel = enabledComponent<Selectable>(e);
-        auto* img = enabledComponent<Image>(e);
-        auto* txt = enabledComponent<Text>(e);
+        Selectable* sel = n.widgets.selectable;
+        Image* img = n.widgets.image;
+        Text* txt = n.widgets.text;
         if (!sel && !img && !txt) continue;
         UiDrawItem base;
         base.rect = n.rect;
@@ -255,17 +271,16 @@ std::vector<UiDrawItem> UiSystem::collectDrawList(World& world, vec2 screen) {
             base.pressed = sel->pressed_;
         }
         if (img) {
-            UiDrawItem d = base;
+            UiDrawItem& d = out.emplace_back(base);
             d.kind = UiDrawKind::Image;
             d.color = img->color;
             d.sprite = img->sprite;
             d.fillAmount = img->clampedFill();
             d.preserveAspect = img->preserveAspect;
             d.angle = img->angle;
-            out.push_back(std::move(d));
         }
         if (sel) {
-            UiDrawItem d = base;
+            UiDrawItem& d = out.emplace_back(base);
             d.hasImage = img != nullptr;
             if (img) d.color = img->color;
             if (auto* t = dynamic_cast<Toggle*>(sel)) {
@@ -275,17 +290,15 @@ std::vector<UiDrawItem> UiSystem::collectDrawList(World& world, vec2 screen) {
             } else {
                 d.kind = UiDrawKind::Button;
             }
-            out.push_back(std::move(d));
         }
         if (txt && !txt->text.empty()) {
-            UiDrawItem d = base;
+            UiDrawItem& d = out.emplace_back(base);
             d.kind = UiDrawKind::Text;
             d.color = txt->color;
             d.text = txt->text;
             d.fontSize = float(txt->fontSize) * n.scale;
             d.alignment = txt->alignment;
             d.bold = txt->bold;
-            out.push_back(std::move(d));
         }
     }
     return out;

@@ -12,6 +12,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -143,20 +144,35 @@ struct Eyes {
     }
 };
 
-void collect(Entity& e, const Eyes& eyes, std::unordered_map<uint64_t, size_t>& index, std::vector<SeenThing>& out) {
-    if (!e.activeInHierarchy()) return;
-    // Most things are far off or out of the view: the box of their shapes is not looked at.
+/// Whether the entity draws any shape in the main view, itself or its active parts (as
+/// drawnBox finds them, without the boxes).
+bool draws(const Entity& e, int depth = 0) {
+    if (const MeshRenderer* r = e.getComponent<MeshRenderer>(); r && r->enabled() && !r->minimapOnly) return true;
+    if (depth >= 3) return false;
+    for (const Entity* child : e.transform().children())
+        if (child->activeFlag() && draws(*child, depth + 1)) return true;
+    return false;
+}
+
+/// The tagged things on screen, in the order a walk of the world from its roots meets them.
+/// Only tagged things can be seen, so the tag index gives them without a walk; most are far
+/// off or out of the view, and the box of their shapes is not looked at.
+void collect(World& world, const Eyes& eyes, std::vector<Entity*>& seen) {
     constexpr float kLargest = 25; // m from its origin that a tagged thing's shapes reach at most
-    if (eyes.camera && tagged(e) && eyes.mayShow(e.transform().position(), kLargest) &&
-        (!eyes.frustumOnly || inView(eyes.viewProjection, e.transform().position()))) {
-        vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        if (drawnBox(e, lo, hi) && eyes.see(e, lo, hi)) {
-            index[e.id().packed()] = out.size();
-            out.push_back({e.tag(), e.transform().position(), e.transform().forward(), true, false, true});
+    world.forEachTag([&](std::string_view tag, std::span<Entity* const> things) {
+        if (tag.empty() || tag == "Untagged") return;
+        for (Entity* e : things) {
+            vec3 at = e->transform().position();
+            if (!eyes.mayShow(at, kLargest)) continue;
+            if (eyes.frustumOnly) {
+                if (inView(eyes.viewProjection, at) && draws(*e)) seen.push_back(e);
+                continue;
+            }
+            vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+            if (drawnBox(*e, lo, hi) && eyes.see(*e, lo, hi)) seen.push_back(e);
         }
-    }
-    for (Entity* child : e.transform().children())
-        collect(*child, eyes, index, out);
+    });
+    std::sort(seen.begin(), seen.end(), [&](const Entity* a, const Entity* b) { return world.walksBefore(*a, *b); });
 }
 
 } // namespace
@@ -204,8 +220,14 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
         eyes.physics = world.system<PhysicsSystem>();
     }
     std::unordered_map<uint64_t, size_t> index; // entity -> its place in `things`
-    for (Entity* root : world.roots())
-        collect(*root, eyes, index, view.things);
+    if (eyes.camera) {
+        std::vector<Entity*> seen;
+        collect(world, eyes, seen);
+        for (const Entity* e : seen) {
+            index[e->id().packed()] = view.things.size();
+            view.things.push_back({e->tag(), e->transform().position(), e->transform().forward(), true, false, true});
+        }
+    }
 
     if (MiniMap* map = world.findComponent<MiniMap>(); map && map->enabled()) {
         view.mapCentre = map->targetPosition();

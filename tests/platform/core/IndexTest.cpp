@@ -80,6 +80,37 @@ TEST_F(Index, TagListFollowsTheHierarchyAndDestruction) {
     EXPECT_EQ(all("Enemy"), (List{other}));
 }
 
+TEST_F(Index, WalkOrderIsRootsInCreationOrderThenParentsBeforeTheirChildren) {
+    Entity* r1 = world.createEntity("R1");
+    Entity* a = world.createEntity("A", r1);
+    Entity* a1 = world.createEntity("A1", a);
+    Entity* b = world.createEntity("B", r1);
+    Entity* r2 = world.createEntity("R2");
+    Entity* c = world.createEntity("C", r2);
+    // Moved under A last: it walks after A1, however late it came.
+    Entity* late = world.createEntity("Late");
+    late->transform().setParent(a, false);
+    struct Case {
+        const char* what;
+        Entity *x, *y;
+        bool before;
+    };
+    const Case cases[] = {
+        {"a parent before its child", a, a1, true},
+        {"a child after its parent", a1, a, false},
+        {"a root before its grandchild", r1, a1, true},
+        {"siblings in their order", a, b, true},
+        {"a nephew before the later sibling", a1, b, true},
+        {"the later sibling after the nephew", b, a1, false},
+        {"roots in creation order", r1, r2, true},
+        {"across roots, deep", a1, c, true},
+        {"across roots, the other way", c, b, false},
+        {"a child moved in last walks after the first", a1, late, true},
+        {"no entity before itself", a, a, false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(world.walksBefore(*k.x, *k.y), k.before) << k.what;
+}
+
 TEST_F(Index, TypeIndexAnswersWithBaseTypesAndInactiveOnes) {
     Entity* a = world.createEntity("A");
     auto* base = a->addComponent<IndexedBase>();

@@ -117,5 +117,31 @@ TEST_F(PlayerViewTest, AThingIsSeenOnlyInTheOpenAndNearerThanTheFogsEnd) {
     }
 }
 
+// Three enemies in a row ahead of the camera, one of them with a gunner on top.
+constexpr const char* kRow = R"({"entities": [
+  {"name": "Eye", "position": [0, 2, 0], "components": {"Camera": {"fieldOfView": 60, "farClipPlane": 200}}},
+  {"name": "First", "tag": "Enemy", "position": [-4, 1, 30], "components": {"MeshRenderer": {"mesh": "Box"}},
+   "children": [{"name": "Gunner", "tag": "EnemyFly", "position": [0, 2, 0], "components": {"MeshRenderer": {"mesh": "Box"}}}]},
+  {"name": "Second", "tag": "Enemy", "position": [0, 1, 30], "components": {"MeshRenderer": {"mesh": "Box"}}},
+  {"name": "Third", "tag": "EnemyCar", "position": [4, 1, 30], "components": {"MeshRenderer": {"mesh": "Box"}}}
+]})";
+
+TEST_F(PlayerViewTest, ThingsComeInTheWorldsOrderWhateverOrderTheyWereTaggedOrShown) {
+    load(kRow);
+    // Shown again and tagged anew, the first ones join the tag index after the others.
+    find("First")->setActive(false);
+    find("First")->setActive(true);
+    find("Second")->setTag("EnemyCar");
+    frame();
+    for (SightRule rule : {SightRule::Person, SightRule::Frustum}) {
+        PlayerView v = observePlayerView(world(), {1280, 720}, rule);
+        std::vector<std::string> tags;
+        std::vector<float> xs;
+        for (const SeenThing& t : v.things) tags.push_back(t.tag), xs.push_back(t.position.x);
+        EXPECT_EQ(tags, (std::vector<std::string>{"Enemy", "EnemyFly", "EnemyCar", "EnemyCar"}));
+        EXPECT_EQ(xs, (std::vector<float>{-4, -4, 0, 4}));
+    }
+}
+
 } // namespace
 } // namespace tf
