@@ -32,6 +32,7 @@ void SceneryMap::clear(vec2 centre) {
     centre_ = centre;
     blocked_.assign(size_t(kSize) * kSize, 0);
     top_.assign(size_t(kSize) * kSize, 0.0f);
+    reaches_.clear();
     floors_.clear();
     firstSeen_.clear();
     marked_.clear();
@@ -91,7 +92,7 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
                     out = std::sqrt(ox * ox + oz * oz);
                 }
                 // Thin things (a mast) mark the cells they touch.
-                if (out <= kCell * 0.75f) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
+                if (out <= kCell * 0.75f && s.max.y > top_[index(x, z)]) raiseTop(x, z, s.max.y);
                 // 2 inside the shape, 1 in the clearance round it.
                 if (blocks && out <= grow)
                     blocked_[index(x, z)] = std::max<uint8_t>(blocked_[index(x, z)], out <= 0 ? 2 : 1);
@@ -123,16 +124,53 @@ float SceneryMap::top(vec2 p) const {
     return cellOf(p, x, z) ? top_[index(x, z)] : 0.0f;
 }
 
+void SceneryMap::raiseTop(int x, int z, float top) {
+    top_[index(x, z)] = top;
+    for (Reach& kept : reaches_) {
+        const int r = kept.cells;
+        for (int zz = std::max(z - r, 0); zz <= std::min(z + r, kSize - 1); ++zz)
+            for (int xx = std::max(x - r, 0); xx <= std::min(x + r, kSize - 1); ++xx)
+                kept.top[index(xx, zz)] = std::max(kept.top[index(xx, zz)], top);
+    }
+}
+
+const std::vector<float>& SceneryMap::reach(int cells) const {
+    for (const Reach& r : reaches_)
+        if (r.cells == cells) return r.top;
+    // The square's highest is the highest of each row's stretch, then of the column's.
+    std::vector<float> rows(top_.size(), 0.0f), square(top_.size(), 0.0f);
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            float high = 0;
+            for (int xx = std::max(x - cells, 0); xx <= std::min(x + cells, kSize - 1); ++xx)
+                high = std::max(high, top_[index(xx, z)]);
+            rows[index(x, z)] = high;
+        }
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            float high = 0;
+            for (int zz = std::max(z - cells, 0); zz <= std::min(z + cells, kSize - 1); ++zz)
+                high = std::max(high, rows[index(x, zz)]);
+            square[index(x, z)] = high;
+        }
+    reaches_.push_back({cells, std::move(square)});
+    return reaches_.back().top;
+}
+
 float SceneryMap::highestAlong(vec2 a, vec2 b, float radius) const {
     float high = 0;
     vec2 d = b - a;
     float length = std::sqrt(d.x * d.x + d.y * d.y);
     int steps = std::max(1, int(length / kCell));
     int r = int(std::ceil(radius / kCell));
+    const std::vector<float>* square = r >= 0 && r <= kMostReach ? &reach(r) : nullptr;
     for (int i = 0; i <= steps; ++i) {
         vec2 p = a + d * (float(i) / float(steps));
         int cx, cz;
-        cellOf(p, cx, cz);
+        if (cellOf(p, cx, cz) && square) {
+            high = std::max(high, (*square)[index(cx, cz)]);
+            continue;
+        }
         for (int z = cz - r; z <= cz + r; ++z)
             for (int x = cx - r; x <= cx + r; ++x)
                 if (x >= 0 && z >= 0 && x < kSize && z < kSize) high = std::max(high, top_[index(x, z)]);
