@@ -100,6 +100,7 @@ struct MoveSweep : CompoundSweep {
 PhysicsWorld::Impl::Impl() {
     gCompoundChildShapePairCallback = childPairAllowed;
     gCompoundCompoundChildShapePairCallback = childPairAllowed;
+    useCapsuleBoxContacts(dispatcher, capsuleBox);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
     world.setGravity(gravity);
     // Static objects only move through calls that refresh their boxes themselves.

@@ -6,6 +6,7 @@
 // a compound of them. Static colliders and triggers are btCollisionObjects of their own;
 // a trigger on a body follows it after every step. Every collision object's user pointer is
 // an ObjectInfo, which the pair filter, the contact tracker and the queries read.
+#include "platform/physics/CapsuleBoxContact.h"
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -182,6 +183,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    CapsuleBoxCreateFunc capsuleBox{config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

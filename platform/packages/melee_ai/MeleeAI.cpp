@@ -5,6 +5,7 @@
 #include "platform/nav/NavPathCorners.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/packages/character/ThirdPersonController.h"
+#include "platform/packages/melee_ai/MeleeSpacing.h"
 #include "platform/packages/melee_ai/MeleeStrike.h"
 #include "platform/physics/Physics.h"
 
@@ -198,9 +199,15 @@ void MeleeAI::keepApart(Entity* t) {
     const vec3 pos = transform().position();
     vec2 push(0.0f);
     // Away from the others of its kind that crowd it, harder the closer they are...
-    world().findComponents(others_);
+    if (!spacing_) {
+        // Bodies of one world share where they all stand: the first to ask files it.
+        world().findComponents(others_);
+        for (MeleeAI* o : others_)
+            if (o->spacing_) spacing_ = o->spacing_;
+        if (!spacing_) spacing_ = std::make_shared<MeleeSpacing>();
+    }
+    spacing_->near(*this, spacingSlot_, others_);
     for (MeleeAI* o : others_) {
-        if (o == this) continue;
         vec3 d = pos - o->transform().position();
         float len = glm::length(vec2(d.x, d.z));
         if (len >= personalSpace) continue;

@@ -29,11 +29,13 @@
 #include "platform/core/Reflection.h"
 #include "platform/packages/melee_ai/MeleeStrike.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tf {
 
+class MeleeSpacing;
 class ThirdPersonController;
 
 enum class MeleeState { Idle, Patrol, Chase, Attack };
@@ -121,6 +123,8 @@ class MeleeAI : public Component {
     std::vector<vec3> corners_;
     std::vector<MeleeTarget> struck_; // kept for each blow's targets
     std::vector<MeleeAI*> others_;    // kept for keepApart
+    std::shared_ptr<MeleeSpacing> spacing_; // shared by the bodies of the world
+    uint32_t spacingSlot_ = 0;
     int next_ = 0;
     float sincePlan_ = 1e9f;
     vec3 plannedTo_{0.f};
