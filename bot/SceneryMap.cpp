@@ -134,7 +134,7 @@ void SceneryMap::raiseTop(int x, int z, float top) {
     }
 }
 
-const std::vector<float>& SceneryMap::reach(int cells) const {
+const std::vector<float>& SceneryMap::highestWithin(int cells) const {
     for (const Reach& r : reaches_)
         if (r.cells == cells) return r.top;
     // The square's highest is the highest of each row's stretch, then of the column's.
@@ -163,7 +163,7 @@ float SceneryMap::highestAlong(vec2 a, vec2 b, float radius) const {
     float length = std::sqrt(d.x * d.x + d.y * d.y);
     int steps = std::max(1, int(length / kCell));
     int r = int(std::ceil(radius / kCell));
-    const std::vector<float>* square = r >= 0 && r <= kMostReach ? &reach(r) : nullptr;
+    const std::vector<float>* square = r >= 0 && r <= kMostReach ? &highestWithin(r) : nullptr;
     for (int i = 0; i <= steps; ++i) {
         vec2 p = a + d * (float(i) / float(steps));
         int cx, cz;
@@ -239,24 +239,28 @@ void SceneryMap::route(vec2 from, vec2 to, std::vector<vec2>& out) {
         }
         float hh = h(x, z);
         if (hh < bestH) bestH = hh, best = at;
-        for (int dz = -1; dz <= 1; ++dz)
+        // A mover that stands in the clearance round a wall may step out of it; beyond that
+        // the way keeps off what blocks it.
+        const float here = cost_[size_t(at)]; // reached by this search: it came off the heap
+        const bool escaping = blocked_[at] == 1 && here < kClearance + kCell;
+        for (int dz = -1; dz <= 1; ++dz) {
+            const int nz = z + dz;
+            if (nz < 0 || nz >= kSize) continue;
             for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dz) continue;
-                int nx = x + dx, nz = z + dz;
-                if (nx < 0 || nz < 0 || nx >= kSize || nz >= kSize) continue;
-                int next = index(nx, nz);
-                // A mover that stands in the clearance round a wall may step out of it; beyond
-                // that the way keeps off what blocks it.
-                bool escaping = blocked_[at] == 1 && costOf(at) < kClearance + kCell;
-                if (escaping ? blocked_[next] == 2 : blocked_[next] && next != goal) continue;
-                if (!escaping && dx && dz && (blocked_[index(x + dx, z)] || blocked_[index(x, z + dz)])) continue;
-                float c = costOf(at) + (dx && dz ? 1.41421356f : 1.0f);
+                const int nx = x + dx;
+                if ((!dx && !dz) || nx < 0 || nx >= kSize) continue;
+                const int next = index(nx, nz);
+                const uint8_t there = blocked_[next];
+                if (escaping ? there == 2 : there && next != goal) continue;
+                if (!escaping && dx && dz && (blocked_[index(nx, z)] || blocked_[index(x, nz)])) continue;
+                float c = here + (dx && dz ? 1.41421356f : 1.0f);
                 if (c < costOf(next)) {
                     reach(next, c, at);
                     open_.push_back({c + h(nx, nz), next});
                     std::push_heap(open_.begin(), open_.end(), later);
                 }
             }
+        }
     }
     for (int at = best; at != -1 && at != start; at = came_[size_t(at)]) out.push_back(centreOf(at % kSize, at / kSize));
     std::reverse(out.begin(), out.end());

@@ -67,7 +67,7 @@ class SceneryMap {
     };
     static constexpr int kMostReach = 16; // cells; farther reaches look cell by cell
     mutable std::vector<Reach> reaches_;
-    const std::vector<float>& reach(int cells) const;
+    const std::vector<float>& highestWithin(int cells) const;
     void raiseTop(int x, int z, float top);
     std::vector<SeenSolid> floors_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
