@@ -102,7 +102,9 @@ void BM_RenderFrame(benchmark::State& state) {
     tfbench::setCountRatio("render_batching",
                            static_cast<double>(st.mainDrawCalls) / static_cast<double>(s.pairs), 1.2);
 }
-constexpr int kWindowFrames = 200;
+// Enough frames that the plainest level, at a few milliseconds a frame, still has a second or
+// more of them after the first.
+constexpr int kWindowFrames = 600;
 
 /// The median frame (ms) of level 12 in a window at quality `level`; 0 when none opens.
 double levelInWindow(int level, std::string& name) {
@@ -125,7 +127,9 @@ double levelInWindow(int level, std::string& name) {
     p.qualityPinned = [] { return true; };
     tf::WindowedRunner runner = tf::windowedRunner();
     if (!runner || !runner(host->world, p).opened) return 0;
-    return times.percentile(0.5);
+    const double ms = times.percentile(0.5);
+    if (ms <= 0) std::printf("render: level %d drew no frame after its first second\n", level);
+    return ms;
 }
 
 void BM_Level12InWindow(benchmark::State& state) {

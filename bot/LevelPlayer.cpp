@@ -26,6 +26,7 @@ constexpr float kOverhead = 2.4f;      // m above the robot's feet: a pickup out
 constexpr float kPatch = 20;           // m: the grid of places to look round
 constexpr float kUnseenWorth = 4;      // m of a detour worth one more place brought into sight
 constexpr float kAreaMargin = 12;      // m inside the play area's edge where the flying car comes down
+constexpr float kDriveFar = 40;        // m to a place to look round beyond which the robot takes the car
 constexpr double kExplorePatience = 30; // s to get near a place to look round before giving it up
 
 vec2 flat(vec3 p) {
@@ -196,9 +197,10 @@ LevelPlayer::Goal LevelPlayer::choose(const HudReading& hud, vec3 me, Form form)
         g.aim = Aim::Explore;
         vec2 p = explore_[size_t(exploring_)];
         g.at = {p.x, 0, p.y};
-        // Look round in the form the targets left call for: the car finds vehicles the
-        // quickest, flyers are found from the air.
-        g.tag = robots ? "" : vehicles ? kVehicleTag : flyers ? kFlyerTag : "";
+        // Look round in the form the targets left call for: far off, the car finds robots and
+        // vehicles the quickest; flyers are found from the air.
+        bool far = lengthOf(p - flat(me)) > kDriveFar || form == Form::Car;
+        g.tag = robots && !far ? "" : robots || vehicles ? kVehicleTag : flyers ? kFlyerTag : "";
     }
     return g;
 }
@@ -233,11 +235,14 @@ void LevelPlayer::changeForm(const PlayerView& v, Form now, Form want) {
 }
 
 vec2 LevelPlayer::waypoint(vec3 me, vec3 to) {
+    // A route holds while the goal stays put and the map shows nothing new; now and then it
+    // is found afresh all the same, in case the mover was pushed off it.
     bool moved = lengthOf(flat(to - routeGoal_)) > 3;
-    if (moved || now_ - routeAt_ > 0.5 || route_.empty()) {
+    if (moved || map_.revision() != routeRevision_ || now_ - routeAt_ > 2.0 || route_.empty()) {
         map_.route(flat(me), flat(to), route_);
         routeGoal_ = to;
         routeAt_ = now_;
+        routeRevision_ = map_.revision();
     }
     while (route_.size() > 1 && lengthOf(route_.front() - flat(me)) < 1.5f) route_.erase(route_.begin());
     return route_.empty() ? flat(to) : route_.front();
@@ -274,6 +279,7 @@ void LevelPlayer::explore(const HudReading& hud, vec3 me) {
         vec2 lo, hi;
         if (map_.playArea(flat(me), lo, hi)) {
             hasArea_ = true, areaLo_ = lo, areaHi_ = hi;
+            map_.keepWithin(lo, hi);
             // Places to look round: a grid over the ground the level is played on.
             for (float z = lo.y + kPatch * 0.5f; z < hi.y; z += kPatch)
                 for (float x = lo.x + kPatch * 0.5f; x < hi.x; x += kPatch) explore_.push_back({x, z});

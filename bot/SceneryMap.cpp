@@ -30,6 +30,7 @@ SceneryMap::SceneryMap() {
 
 void SceneryMap::clear(vec2 centre) {
     centre_ = centre;
+    ++revision_;
     blocked_.assign(size_t(kSize) * kSize, 0);
     top_.assign(size_t(kSize) * kSize, 0.0f);
     reaches_.clear();
@@ -70,6 +71,7 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
             continue;
         }
         bool blocks = s.min.y < kHeadRoom && s.max.y > kStepHeight;
+        if (blocks) ++revision_;
         float grow = blocks ? kClearance : kCell;
         int x0, z0, x1, z1;
         cellOf({s.min.x - grow, s.min.z - grow}, x0, z0);
@@ -112,6 +114,15 @@ bool SceneryMap::playArea(vec2 at, vec2& lo, vec2& hi) const {
         hi = {f.max.x, f.max.z};
     }
     return smallest < 1e30f;
+}
+
+void SceneryMap::keepWithin(vec2 lo, vec2 hi) {
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            vec2 c = centreOf(x, z);
+            if (c.x < lo.x || c.y < lo.y || c.x > hi.x || c.y > hi.y) blocked_[index(x, z)] = 2;
+        }
+    ++revision_;
 }
 
 bool SceneryMap::blocked(vec2 p) const {

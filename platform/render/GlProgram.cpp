@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tf {
@@ -24,10 +25,11 @@ std::string infoLog(GLuint object, bool program) {
     return std::string(text.data());
 }
 
-GLuint compile(const std::string& name, GLenum stage, const char* source) {
+GLuint compile(const std::string& name, GLenum stage, const char* source, const std::string& defines) {
     GLuint shader = glCreateShader(stage);
     // One source for every GL: the version line is the running GL's.
     std::string text = withGlslVersion(source);
+    text.insert(std::strlen(glslVersionHeader()), defines);
     const char* full = text.c_str();
     glShaderSource(shader, 1, &full, nullptr);
     glCompileShader(shader);
@@ -48,9 +50,10 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
-    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+bool GlProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+                      const std::string& defines) {
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource, defines);
+    GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);

@@ -17,7 +17,9 @@ class GlProgram {
     GlProgram& operator=(const GlProgram&) = delete;
 
     /// Compiles and links; on failure logs the driver's message naming `name` and returns false.
-    bool build(const std::string& name, const char* vertexSource, const char* fragmentSource);
+    /// `defines` ("#define A 1\n" lines) go after the version line of both stages.
+    bool build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+               const std::string& defines = "");
     void use() const { glUseProgram(id_); }
     GLuint id() const { return id_; }
 

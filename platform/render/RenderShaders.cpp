@@ -4,23 +4,44 @@ namespace tf::shaders {
 
 // Lighting happens in linear space; colours arrive linear and leave gamma encoded.
 
+// The gamma encoding (c to the power 1/2.2) from square roots, which a software rasterizer
+// takes in one instruction where a power costs a logarithm and an exponential: within one
+// step in 255 of the exact curve over 0..1.
+#define TF_TO_SCREEN                                                                              \
+    "vec3 toScreen(vec3 c) {\n"                                                                   \
+    "    c = clamp(c, 0.0, 1.0);\n"                                                               \
+    "    vec3 r = sqrt(c);\n"                                                                     \
+    "    return -0.05116 * c + 0.95503 * r + 0.09551 * sqrt(r);\n"                                \
+    "}\n"
+
+// Built once per count of shadow looks: SHADOW_TAPS is 0 (no shadows), 1, 4 or 9, so that
+// each variant runs only the looks it makes, unrolled.
 const char* const meshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
+#if SHADOW_TAPS > 0
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
 out vec4 vLight;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    // The normal matrix (the inverse transpose) up to a positive factor, which normalising
+    // takes out: three cross products instead of an inverse per vertex.
+    mat3 m = mat3(aModel);
+    vec3 c0 = cross(m[1], m[2]);
+    mat3 cofactors = mat3(c0, cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactors * aNormal * (dot(m[0], c0) < 0.0 ? -1.0 : 1.0);
+#if SHADOW_TAPS > 0
     // Looking the shadow up a little off the surface keeps it from shadowing itself.
     vec3 offset = normalize(vNormal) * uShadowNormalOffset;
     vLight = uLightViewProj * vec4(world.xyz + offset, 1.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -28,7 +49,6 @@ void main() {
 const char* const meshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vLight;
 uniform vec3 uAlbedo;
 uniform vec3 uEmissive;
 uniform float uSpecular;
@@ -39,35 +59,39 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uGround;
 uniform vec3 uEye;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform int uShadowTaps;     // 1, 4 or 9 looks (0 without shadows)
-uniform int uShadowFirstTap; // where they start in kShadowTaps
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
+)" TF_TO_SCREEN R"(
+#if SHADOW_TAPS > 0
+in vec4 vLight;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
 
-// Offsets in texels: one look; four round the centre; nine on a grid.
-const vec2 kShadowTaps[14] = vec2[14](vec2(0.0, 0.0),
-    vec2(-0.5, -0.5), vec2(0.5, -0.5), vec2(-0.5, 0.5), vec2(0.5, 0.5),
-    vec2(-1.0, -1.0), vec2(0.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 0.0), vec2(0.0, 0.0),
-    vec2(1.0, 0.0), vec2(-1.0, 1.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
+// Offsets in texels: one look; four round the centre; nine on a grid. Each look compares
+// 2 x 2 texels already, through the map's linear filtering.
+#if SHADOW_TAPS == 1
+const vec2 kShadowTaps[1] = vec2[1](vec2(0.0, 0.0));
+#elif SHADOW_TAPS == 4
+const vec2 kShadowTaps[4] = vec2[4](vec2(-0.5, -0.5), vec2(0.5, -0.5), vec2(-0.5, 0.5), vec2(0.5, 0.5));
+#else
+const vec2 kShadowTaps[9] = vec2[9](vec2(-1.0, -1.0), vec2(0.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 0.0),
+    vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(-1.0, 1.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
+#endif
 
 float sunVisibility(vec3 n) {
-    if (uShadows == 0 || uShadowTaps == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = 0.0002 + 0.0004 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
-    // A loop of as many looks as the quality level asks for (its count is the same for every
-    // pixel, which software rasterizers run in lockstep); each look compares 2 x 2 texels
-    // already, through the map's linear filtering.
     float lit = 0.0;
-    for (int i = 0; i < uShadowTaps; ++i)
-        lit += texture(uShadowMap, vec3(p.xy + kShadowTaps[uShadowFirstTap + i] * uShadowTexel, p.z - bias));
-    return lit / float(uShadowTaps);
+    for (int i = 0; i < SHADOW_TAPS; ++i)
+        lit += texture(uShadowMap, vec3(p.xy + kShadowTaps[i] * uShadowTexel, p.z - bias));
+    return lit * (1.0 / float(SHADOW_TAPS));
 }
+#else
+float sunVisibility(vec3 n) { return 1.0; }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -93,7 +117,7 @@ void main() {
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         color = mix(color, uFogColor, f * f * (3.0 - 2.0 * f));
     }
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    fragColor = vec4(toScreen(color), 1.0);
 }
 )";
 
@@ -109,33 +133,45 @@ void main() {}
 )";
 
 const char* const skyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDirection;
 void main() {
-    // One triangle covering the viewport.
+    // One triangle covering the viewport, at the far plane so that it only fills what the
+    // meshes drawn before it left empty.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // The way through a pixel changes linearly across the screen: worked out at the corners.
+    vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDirection = farP.xyz / farP.w - nearP.xyz / nearP.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const skyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDirection;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
+)" TF_TO_SCREEN R"(
 void main() {
-    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    vec3 dir = normalize(vDirection);
     float h = dir.y;
     vec3 color = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.55)) : mix(uHorizon, uBottom, pow(-h, 0.4));
-    float sun = max(dot(dir, uToSun), 0.0);
-    color += uSunColor * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.12);
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    // The sun's disc (to the power 400) and its glow (12), by squaring.
+    float s = max(dot(dir, uToSun), 0.0);
+    float s4 = s * s;
+    s4 *= s4;
+    float s16 = s4 * s4;
+    s16 *= s16;
+    float s128 = s16 * s16;
+    s128 *= s128;
+    s128 *= s128;
+    float s400 = s128 * s128 * s128 * s16;
+    color += uSunColor * (s400 * 1.5 + s4 * s4 * s4 * 0.12);
+    fragColor = vec4(toScreen(color), 1.0);
 }
 )";
 
@@ -166,6 +202,7 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
+)" TF_TO_SCREEN R"(
 void main() {
     float r = length(vUv);
     if (r > 1.0) discard;
@@ -175,7 +212,7 @@ void main() {
         float f = clamp((vDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         color = mix(color, uFogColor, f);
     }
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+    fragColor = vec4(toScreen(color), alpha);
 }
 )";
 

@@ -279,6 +279,14 @@ const std::vector<QualitySettings>& RenderSystem::qualityTable(World& world) {
     return quality_;
 }
 
+std::vector<QualitySettings> RenderSystem::qualityTableAsDrawn(World& world) {
+    std::vector<QualitySettings> table = qualityTable(world);
+    if (renderer_ && !renderer_->smoothingDrawn())
+        for (QualitySettings& q : table)
+            q.antiAliasing = 0;
+    return table;
+}
+
 void RenderSystem::applyQuality(World& world) {
     const QualitySettings& q = quality(world);
     frame_.shadowMapSize = q.shadowMapSize;

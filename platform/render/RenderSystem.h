@@ -81,6 +81,8 @@ class RenderSystem : public WorldSystem {
 
     /// The project's quality table (read on first use).
     const std::vector<QualitySettings>& qualityTable(World& world);
+    /// The table as drawn here: without anti-aliasing where the renderer leaves it out.
+    std::vector<QualitySettings> qualityTableAsDrawn(World& world);
     /// What the frame-time governor takes off the level in force: its render scale down to
     /// `scalePercent` of its own, no anti-aliasing, no shadows (FrameGovernor.h).
     void setQualityCuts(int scalePercent, bool noAntiAliasing, bool noShadows) {

@@ -11,8 +11,11 @@
 #include "platform/render/GlApi.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 namespace tf {
 namespace {
@@ -32,18 +35,25 @@ glm::ivec4 pixelRect(const RenderCamera& camera, int w, int h) {
     return {x, h - top - height, width, height};
 }
 
-// Anti-aliasing pays where the picture is drawn at the window's own size: a scaled picture is
-// softened by its stretch anyway. Past 4 samples the edges hardly improve for the cost.
-int smoothingSamples(const RenderFrame& frame) {
-    if (frame.renderScale < 0.999f) return 0;
-    return std::min(frame.antiAliasing, 4);
+// Whether the GL draws on the processor: Mesa's rasterizers, SwiftShader and the like.
+bool softwareRenderer(const char* name) {
+    std::string n = name ? name : "";
+    for (char& c : n)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"llvmpipe", "softpipe", "swiftshader", "swrast", "software"})
+        if (n.find(word) != std::string::npos) return true;
+    return false;
 }
 
 } // namespace
 
 struct Renderer::Gpu {
     bool ready = false;
-    GlProgram mesh, shadow, sky, particle;
+    bool software = false, smoothInSoftware = false;
+    GlProgram shadow, sky, particle;
+    // The lit meshes' program for each count of shadow looks per pixel.
+    static constexpr int kTapCounts[4] = {0, 1, 4, 9};
+    GlProgram mesh[4];
     GpuMeshes meshes;
     std::vector<GpuTarget> targets; // by target id - 1; fbo 0 once destroyed
     GLuint emptyVao = 0;
@@ -189,6 +199,19 @@ Renderer::Renderer(const MeshLibrary& meshes, const MaterialLibrary& materials)
 
 Renderer::~Renderer() = default;
 
+bool Renderer::smoothingDrawn() const {
+    return !gpu_->software || gpu_->smoothInSoftware;
+}
+
+int Renderer::smoothingSamples(const RenderFrame& frame) const {
+    // Anti-aliasing pays where the picture is drawn at the window's own size: a scaled picture
+    // is softened by its stretch anyway. Past 4 samples the edges hardly improve for the cost.
+    // A software rasterizer works out every sample of every pixel it covers, which makes the
+    // smoothing dearer than the rest of the picture; there it is left out unless asked for.
+    if (frame.renderScale < 0.999f || !smoothingDrawn()) return 0;
+    return std::min(frame.antiAliasing, 4);
+}
+
 bool Renderer::init() {
     Gpu& g = *gpu_;
     g.ready = false;
@@ -196,13 +219,24 @@ bool Renderer::init() {
         log::error("render: the GL context lacks OpenGL 3.3 (instancing); nothing will be drawn");
         return false;
     }
-    if (!g.mesh.build("mesh", shaders::meshVertex, shaders::meshFragment) ||
-        !g.shadow.build("shadow", shaders::shadowVertex, shaders::shadowFragment) ||
+    for (int i = 0; i < 4; ++i) {
+        const int taps = Gpu::kTapCounts[i];
+        if (!g.mesh[i].build("mesh (" + std::to_string(taps) + " shadow looks)", shaders::meshVertex,
+                             shaders::meshFragment, "#define SHADOW_TAPS " + std::to_string(taps) + "\n"))
+            return false;
+        g.mesh[i].use();
+        if (taps > 0) g.mesh[i].set("uShadowMap", 1);
+    }
+    if (!g.shadow.build("shadow", shaders::shadowVertex, shaders::shadowFragment) ||
         !g.sky.build("sky", shaders::skyVertex, shaders::skyFragment) ||
         !g.particle.build("particle", shaders::particleVertex, shaders::particleFragment))
         return false;
-    g.mesh.use();
-    g.mesh.set("uShadowMap", 1);
+    g.software = softwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (const char* v = std::getenv("TRIFORM_SOFTWARE_SMOOTHING"); v && *v && std::string(v) != "0")
+        g.smoothInSoftware = true;
+    if (g.software && !g.smoothInSoftware)
+        log::info("render: drawing on the processor (", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                  "): no anti-aliasing (TRIFORM_SOFTWARE_SMOOTHING=1 keeps it)");
     glUseProgram(0);
 
     if (!g.emptyVao) glGenVertexArrays(1, &g.emptyVao);
@@ -238,6 +272,14 @@ bool Renderer::ready() const {
 
 const RenderStats& Renderer::stats() const {
     return gpu_->stats;
+}
+
+bool Renderer::softwareRasterizer() const {
+    return gpu_->software;
+}
+
+void Renderer::setSmoothingInSoftware(bool on) {
+    gpu_->smoothInSoftware = on;
 }
 
 void Renderer::setShadowMapSize(int size) {
@@ -366,14 +408,6 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         case RenderClear::None:
             break;
         }
-        if (camera.clear == RenderClear::Sky) {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            g.drawSky(frame, viewProj, toSun, sunColor);
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-        }
-
         DrawBatcher::Options opt;
         opt.layerMask = camera.layerMask;
         g.batcher.build(frame.items, Frustum::fromMatrix(viewProj), meshes_, opt);
@@ -381,29 +415,38 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         g.stats.culled += g.batcher.culled();
         g.stats.instances += static_cast<int>(g.batcher.matrices().size());
         g.meshes.uploadInstances(g.batcher.matrices());
-        g.mesh.use();
-        g.mesh.set("uViewProj", viewProj);
-        g.mesh.set("uLightViewProj", lightViewProj);
-        g.mesh.set("uToSun", toSun);
-        g.mesh.set("uSunColor", sunColor);
-        glm::vec3 ambient = toLinear(frame.ambient);
-        g.mesh.set("uAmbient", ambient);
-        g.mesh.set("uGround", ambient * 0.45f + toLinear(frame.sky.bottom) * 0.08f);
-        g.mesh.set("uEye", camera.position);
-        g.mesh.set("uShadows", shadows ? 1 : 0);
-        g.mesh.set("uShadowNormalOffset", shadowTexel * 1.5f);
-        g.mesh.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(g.shadowSize, 1))));
         const int taps = !shadows ? 0 : frame.shadowFilter >= 9 ? 9 : frame.shadowFilter >= 4 ? 4 : 1;
-        g.mesh.set("uShadowTaps", taps);
-        g.mesh.set("uShadowFirstTap", taps == 9 ? 5 : taps == 4 ? 1 : 0);
-        g.mesh.set("uFog", fog ? 1 : 0);
-        g.mesh.set("uFogColor", toLinear(frame.fog.color));
-        g.mesh.set("uFogRange", glm::vec2(frame.fog.start, frame.fog.end));
+        GlProgram& mesh = g.mesh[taps == 9 ? 3 : taps == 4 ? 2 : taps];
+        mesh.use();
+        mesh.set("uViewProj", viewProj);
+        mesh.set("uToSun", toSun);
+        mesh.set("uSunColor", sunColor);
+        glm::vec3 ambient = toLinear(frame.ambient);
+        mesh.set("uAmbient", ambient);
+        mesh.set("uGround", ambient * 0.45f + toLinear(frame.sky.bottom) * 0.08f);
+        mesh.set("uEye", camera.position);
+        if (taps > 0) {
+            mesh.set("uLightViewProj", lightViewProj);
+            mesh.set("uShadowNormalOffset", shadowTexel * 1.5f);
+            mesh.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(g.shadowSize, 1))));
+        }
+        mesh.set("uFog", fog ? 1 : 0);
+        mesh.set("uFogColor", toLinear(frame.fog.color));
+        mesh.set("uFogRange", glm::vec2(frame.fog.start, frame.fog.end));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTex : 0);
         glActiveTexture(GL_TEXTURE0);
-        int calls = g.meshes.draw(g.batcher.batches(), &materials_, &g.mesh);
+        int calls = g.meshes.draw(g.batcher.batches(), &materials_, &mesh);
         g.stats.mainDrawCalls += calls;
+        if (camera.clear == RenderClear::Sky) {
+            // After the meshes, at the far plane: the sky is worked out only where they left
+            // the view empty.
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            g.drawSky(frame, viewProj, toSun, sunColor);
+            glDepthMask(GL_TRUE);
+            glDepthFunc(GL_LESS);
+        }
 
         if (camera.particles && !frame.particles.empty()) g.drawParticles(frame, camera, view, proj, fog);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Draws a RenderFrame with OpenGL 3.3 core: a shadow map for the sun, then for every camera
-// the sky, the lit meshes (culled to the view, one instanced draw call per mesh-material
-// pair) and the particles (one instanced draw call). Needs a current GL context (Window).
+// the lit meshes (culled to the view, one instanced draw call per mesh-material pair), the
+// sky where they left the view empty, and the particles (one instanced draw call). Needs a current GL context (Window).
 // The screen's cameras draw at the frame's render scale with its anti-aliasing samples (only at
-// the window's own scale, and 4 at most), into an offscreen picture stretched over the window
+// the window's own scale, 4 at most, and not on a software rasterizer unless asked), into an offscreen picture stretched over the window
 // when either asks for one (SceneTarget.h).
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshLibrary.h"
@@ -59,8 +59,17 @@ class Renderer {
     /// Shadow map resolution (square); takes effect at the next frame. Default 2048.
     void setShadowMapSize(int size);
 
+    /// Whether the GL draws on the processor (known after init()). There anti-aliasing is
+    /// left out, as it costs more than the rest of the picture, unless setSmoothingInSoftware
+    /// (or TRIFORM_SOFTWARE_SMOOTHING=1 in the environment) asks for it.
+    bool softwareRasterizer() const;
+    void setSmoothingInSoftware(bool on);
+    /// Whether a frame's anti-aliasing is drawn at all here.
+    bool smoothingDrawn() const;
+
   private:
     struct Gpu;
+    int smoothingSamples(const RenderFrame& frame) const;
     const MeshLibrary& meshes_;
     const MaterialLibrary& materials_;
     std::unique_ptr<Gpu> gpu_;

@@ -126,7 +126,8 @@ struct WindowedRun {
         last = std::chrono::steady_clock::now();
         began = last;
         // Frame times are judged by the wall clock; a picture run's fixed step keeps its looks.
-        governor = std::make_unique<FrameGovernor>(render->qualityTable(world));
+        // The governor is not offered a step that would take off what is not drawn here.
+        governor = std::make_unique<FrameGovernor>(render->qualityTableAsDrawn(world));
         return true;
     }
 

@@ -95,6 +95,20 @@ TEST(SceneryMap, FloorsAreWalkedOnAndThePlayAreaIsTheSmallestWideFloorUnderfoot)
     EXPECT_FALSE(SceneryMap().playArea({0, 0}, lo, hi));
 }
 
+TEST(SceneryMap, KeptWithinThePlayAreaARouteGoesRoundAWallInsideItNotOutsideIt) {
+    SceneryMap map;
+    // A wall across the area from its west edge nearly to its east edge; the short way round
+    // its west end would leave the area.
+    map.add({box({-62, 0, 9}, {40, 4, 11})});
+    map.keepWithin({-50, -50}, {50, 50});
+    EXPECT_TRUE(map.blocked({-55, 0}));
+    EXPECT_FALSE(map.blocked({-45, 0}));
+    std::vector<vec2> route = map.route({-40, 0}, {-40, 20});
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.back(), vec2(-40, 20));
+    for (vec2 p : route) EXPECT_TRUE(p.x > -50 && p.x < 50) << p.x << " " << p.y;
+}
+
 TEST(SceneryMap, AGoalInsideSomethingIsApproachedAsNearAsTheWayAllows) {
     SceneryMap map;
     map.add({box({-3, 0, 7}, {3, 3, 13})});

@@ -132,6 +132,7 @@ TEST_F(RendererTest, RenderScaleAndSmoothingShapeTheScreenPicture) {
     flat.albedo = {1.0f, 0.0f, 0.0f};
     flat.unlit = true;
     MaterialId red = materials_.add("flat red", flat);
+    renderer_->setSmoothingInSoftware(true); // the tests' rasterizer may well be one
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RenderFrame f = plainFrame();
@@ -168,6 +169,20 @@ TEST_F(RendererTest, RenderScaleAndSmoothingShapeTheScreenPicture) {
     }
 }
 
+TEST_F(RendererTest, ASoftwareRasterizerSmoothsOnlyWhenAsked) {
+    RenderFrame f = plainFrame();
+    f.antiAliasing = 4;
+    f.items.push_back({meshes_.box(), matteRed(), glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -4.0f})});
+    draw(f);
+    const bool software = renderer_->softwareRasterizer();
+    EXPECT_EQ(renderer_->smoothingDrawn(), !software);
+    EXPECT_EQ(renderer_->stats().samples > 0, !software);
+    renderer_->setSmoothingInSoftware(true);
+    EXPECT_TRUE(renderer_->smoothingDrawn());
+    draw(f);
+    EXPECT_GE(renderer_->stats().samples, 2);
+}
+
 TEST_F(RendererTest, OneDrawCallPerMeshMaterialPair) {
     const MeshId meshList[10] = {meshes_.box(),        meshes_.sphere(),
                                  meshes_.capsule(),    meshes_.cylinder(),
@@ -194,6 +209,36 @@ TEST_F(RendererTest, OneDrawCallPerMeshMaterialPair) {
     EXPECT_EQ(s.instances, 500);
     EXPECT_EQ(s.mainDrawCalls, 50);
     EXPECT_EQ(s.shadowDrawCalls, 10); // depth only: one per mesh
+}
+
+TEST_F(RendererTest, ABoxShadowsTheGroundAtEveryFilter) {
+    // The same view with and without the sun's shadow: the ground beside the box darkens.
+    RenderMaterial matte;
+    matte.albedo = glm::vec3(0.8f);
+    matte.specular = 0.0f;
+    MaterialId ground = materials_.add("matte ground", matte);
+    RenderFrame f = plainFrame();
+    f.cameras[0] = RenderCamera::lookingAt({0.0f, 12.0f, 8.0f}, {0.0f, 0.0f, 0.0f});
+    f.cameras[0].farPlane = 50.0f;
+    f.sun.direction = {0.7f, -1.0f, 0.2f};
+    f.sun.shadowDistance = 40.0f;
+    f.items.push_back({meshes_.plane(), ground, glm::scale(glm::mat4(1.0f), glm::vec3(20.0f, 1.0f, 20.0f))});
+    f.items.push_back({meshes_.box(), ground,
+                       glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 1.5f, 0.0f}), glm::vec3(2.0f))});
+    const PixelImage lit = draw(f);
+    for (int filter : {1, 4, 9}) {
+        SCOPED_TRACE(filter);
+        f.sun.shadows = true;
+        f.shadowFilter = filter;
+        const PixelImage shaded = draw(f);
+        EXPECT_GT(renderer_->stats().shadowDrawCalls, 0);
+        int darker = 0;
+        for (int y = 0; y < lit.height; ++y)
+            for (int x = 0; x < lit.width; ++x)
+                darker += glm::ivec4(lit.pixel(x, y)).g - glm::ivec4(shaded.pixel(x, y)).g > 40;
+        EXPECT_GT(darker, 120);
+        EXPECT_LT(darker, lit.width * lit.height / 4);
+    }
 }
 
 TEST_F(RendererTest, CullingDropsItemsBehindTheCameraAndOtherLayers) {
