@@ -64,6 +64,17 @@ class SceneryMap {
     uint64_t revision_ = 0;
     std::vector<uint8_t> blocked_; // 2 where a solid stands, 1 in the kClearance round it
     std::vector<float> top_;
+    /// The highest scenery within `cells` of each cell (the square round it, cut at the map's
+    /// edge), for each reach asked of highestAlong: made on the first ask, kept up to date
+    /// as solids are added.
+    struct Reach {
+        int cells;
+        std::vector<float> top;
+    };
+    static constexpr int kMostReach = 16; // cells; farther reaches look cell by cell
+    mutable std::vector<Reach> reaches_;
+    const std::vector<float>& highestWithin(int cells) const;
+    void raiseTop(int x, int z, float top);
     std::vector<SeenSolid> floors_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
     std::unordered_set<uint64_t> marked_;
