@@ -101,10 +101,6 @@ PhysicsWorld::Impl::Impl() {
     gCompoundChildShapePairCallback = childPairAllowed;
     gCompoundCompoundChildShapePairCallback = childPairAllowed;
     useCapsuleBoxContacts(dispatcher, capsuleBox);
-    // A moving body's broadphase box reaches a quarter of its size ahead of it, so a walker
-    // stays inside its box for a few steps instead of the tree being mended (and searched for
-    // new neighbours) every step. Pairs form a little earlier; contacts are still found exactly.
-    broadphase.m_prediction = 0.25f;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
     world.setGravity(gravity);
     // Static objects only move through calls that refresh their boxes themselves.
