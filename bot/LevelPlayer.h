@@ -115,6 +115,7 @@ class LevelPlayer {
     std::vector<vec2> route_;
     vec3 routeGoal_{1e9f};
     double routeAt_ = -1e9;
+    uint64_t routeRevision_ = 0;
     // Getting unstuck.
     vec2 stuckTarget_{0.0f};
     float stuckBest_ = 0;

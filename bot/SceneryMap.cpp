@@ -30,8 +30,10 @@ SceneryMap::SceneryMap() {
 
 void SceneryMap::clear(vec2 centre) {
     centre_ = centre;
+    ++revision_;
     blocked_.assign(size_t(kSize) * kSize, 0);
     top_.assign(size_t(kSize) * kSize, 0.0f);
+    reaches_.clear();
     floors_.clear();
     firstSeen_.clear();
     marked_.clear();
@@ -69,6 +71,7 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
             continue;
         }
         bool blocks = s.min.y < kHeadRoom && s.max.y > kStepHeight;
+        if (blocks) ++revision_;
         float grow = blocks ? kClearance : kCell;
         int x0, z0, x1, z1;
         cellOf({s.min.x - grow, s.min.z - grow}, x0, z0);
@@ -91,7 +94,7 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
                     out = std::sqrt(ox * ox + oz * oz);
                 }
                 // Thin things (a mast) mark the cells they touch.
-                if (out <= kCell * 0.75f) top_[index(x, z)] = std::max(top_[index(x, z)], s.max.y);
+                if (out <= kCell * 0.75f && s.max.y > top_[index(x, z)]) raiseTop(x, z, s.max.y);
                 // 2 inside the shape, 1 in the clearance round it.
                 if (blocks && out <= grow)
                     blocked_[index(x, z)] = std::max<uint8_t>(blocked_[index(x, z)], out <= 0 ? 2 : 1);
@@ -113,6 +116,15 @@ bool SceneryMap::playArea(vec2 at, vec2& lo, vec2& hi) const {
     return smallest < 1e30f;
 }
 
+void SceneryMap::keepWithin(vec2 lo, vec2 hi) {
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            vec2 c = centreOf(x, z);
+            if (c.x < lo.x || c.y < lo.y || c.x > hi.x || c.y > hi.y) blocked_[index(x, z)] = 2;
+        }
+    ++revision_;
+}
+
 bool SceneryMap::blocked(vec2 p) const {
     int x, z;
     return cellOf(p, x, z) && blocked_[index(x, z)];
@@ -123,16 +135,53 @@ float SceneryMap::top(vec2 p) const {
     return cellOf(p, x, z) ? top_[index(x, z)] : 0.0f;
 }
 
+void SceneryMap::raiseTop(int x, int z, float top) {
+    top_[index(x, z)] = top;
+    for (Reach& kept : reaches_) {
+        const int r = kept.cells;
+        for (int zz = std::max(z - r, 0); zz <= std::min(z + r, kSize - 1); ++zz)
+            for (int xx = std::max(x - r, 0); xx <= std::min(x + r, kSize - 1); ++xx)
+                kept.top[index(xx, zz)] = std::max(kept.top[index(xx, zz)], top);
+    }
+}
+
+const std::vector<float>& SceneryMap::highestWithin(int cells) const {
+    for (const Reach& r : reaches_)
+        if (r.cells == cells) return r.top;
+    // The square's highest is the highest of each row's stretch, then of the column's.
+    std::vector<float> rows(top_.size(), 0.0f), square(top_.size(), 0.0f);
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            float high = 0;
+            for (int xx = std::max(x - cells, 0); xx <= std::min(x + cells, kSize - 1); ++xx)
+                high = std::max(high, top_[index(xx, z)]);
+            rows[index(x, z)] = high;
+        }
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            float high = 0;
+            for (int zz = std::max(z - cells, 0); zz <= std::min(z + cells, kSize - 1); ++zz)
+                high = std::max(high, rows[index(x, zz)]);
+            square[index(x, z)] = high;
+        }
+    reaches_.push_back({cells, std::move(square)});
+    return reaches_.back().top;
+}
+
 float SceneryMap::highestAlong(vec2 a, vec2 b, float radius) const {
     float high = 0;
     vec2 d = b - a;
     float length = std::sqrt(d.x * d.x + d.y * d.y);
     int steps = std::max(1, int(length / kCell));
     int r = int(std::ceil(radius / kCell));
+    const std::vector<float>* square = r >= 0 && r <= kMostReach ? &highestWithin(r) : nullptr;
     for (int i = 0; i <= steps; ++i) {
         vec2 p = a + d * (float(i) / float(steps));
         int cx, cz;
-        cellOf(p, cx, cz);
+        if (cellOf(p, cx, cz) && square) {
+            high = std::max(high, (*square)[index(cx, cz)]);
+            continue;
+        }
         for (int z = cz - r; z <= cz + r; ++z)
             for (int x = cx - r; x <= cx + r; ++x)
                 if (x >= 0 && z >= 0 && x < kSize && z < kSize) high = std::max(high, top_[index(x, z)]);
@@ -201,24 +250,28 @@ void SceneryMap::route(vec2 from, vec2 to, std::vector<vec2>& out) {
         }
         float hh = h(x, z);
         if (hh < bestH) bestH = hh, best = at;
-        for (int dz = -1; dz <= 1; ++dz)
+        // A mover that stands in the clearance round a wall may step out of it; beyond that
+        // the way keeps off what blocks it.
+        const float here = cost_[size_t(at)]; // reached by this search: it came off the heap
+        const bool escaping = blocked_[at] == 1 && here < kClearance + kCell;
+        for (int dz = -1; dz <= 1; ++dz) {
+            const int nz = z + dz;
+            if (nz < 0 || nz >= kSize) continue;
             for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dz) continue;
-                int nx = x + dx, nz = z + dz;
-                if (nx < 0 || nz < 0 || nx >= kSize || nz >= kSize) continue;
-                int next = index(nx, nz);
-                // A mover that stands in the clearance round a wall may step out of it; beyond
-                // that the way keeps off what blocks it.
-                bool escaping = blocked_[at] == 1 && costOf(at) < kClearance + kCell;
-                if (escaping ? blocked_[next] == 2 : blocked_[next] && next != goal) continue;
-                if (!escaping && dx && dz && (blocked_[index(x + dx, z)] || blocked_[index(x, z + dz)])) continue;
-                float c = costOf(at) + (dx && dz ? 1.41421356f : 1.0f);
+                const int nx = x + dx;
+                if ((!dx && !dz) || nx < 0 || nx >= kSize) continue;
+                const int next = index(nx, nz);
+                const uint8_t there = blocked_[next];
+                if (escaping ? there == 2 : there && next != goal) continue;
+                if (!escaping && dx && dz && (blocked_[index(nx, z)] || blocked_[index(x, nz)])) continue;
+                float c = here + (dx && dz ? 1.41421356f : 1.0f);
                 if (c < costOf(next)) {
                     reach(next, c, at);
                     open_.push_back({c + h(nx, nz), next});
                     std::push_heap(open_.begin(), open_.end(), later);
                 }
             }
+        }
     }
     for (int at = best; at != -1 && at != start; at = came_[size_t(at)]) out.push_back(centreOf(at % kSize, at / kSize));
     std::reverse(out.begin(), out.end());

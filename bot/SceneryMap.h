@@ -29,6 +29,9 @@ class SceneryMap {
     /// has been seen standing in the same place a while (what flies past, a round or a missile,
     /// never does).
     void look(const std::vector<SeenSolid>& solids, double now);
+    /// Counts the changes to what blocks the way: a route found at one revision holds until
+    /// the next.
+    uint64_t revision() const { return revision_; }
     /// A cell (or a spot) that something on the ground cannot pass through.
     bool blocked(vec2 p) const;
     /// How high the scenery reaches at a spot (0 over open ground).
@@ -40,6 +43,8 @@ class SceneryMap {
     /// The play area round `at`: the smallest floor seen that holds it and is wide enough to
     /// play on (a district's ground rather than the outskirts beyond it); false before any.
     bool playArea(vec2 at, vec2& lo, vec2& hi) const;
+    /// Keeps every way inside the box [lo, hi] (the play area): what lies beyond it blocks.
+    void keepWithin(vec2 lo, vec2 hi);
     /// A route from `from` towards `to` (the nearest reachable spot when `to` is blocked), as
     /// points to head for in turn, into `out`; empty when none was found. The first point is
     /// the farthest one that can be reached in a straight line. The search keeps its memory
@@ -56,8 +61,20 @@ class SceneryMap {
     bool cellOf(vec2 p, int& x, int& z) const;
     vec2 centreOf(int x, int z) const;
     vec2 centre_{0.0f};
+    uint64_t revision_ = 0;
     std::vector<uint8_t> blocked_; // 2 where a solid stands, 1 in the kClearance round it
     std::vector<float> top_;
+    /// The highest scenery within `cells` of each cell (the square round it, cut at the map's
+    /// edge), for each reach asked of highestAlong: made on the first ask, kept up to date
+    /// as solids are added.
+    struct Reach {
+        int cells;
+        std::vector<float> top;
+    };
+    static constexpr int kMostReach = 16; // cells; farther reaches look cell by cell
+    mutable std::vector<Reach> reaches_;
+    const std::vector<float>& highestWithin(int cells) const;
+    void raiseTop(int x, int z, float top);
     std::vector<SeenSolid> floors_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
     std::unordered_set<uint64_t> marked_;

@@ -53,10 +53,16 @@ void resize(Entity& e, vec2 size) {
 }
 
 std::optional<vec3> onScreen(World& world, vec3 p) {
+    std::optional<Camera::Projector> map = screenProjector(world);
+    if (!map) return std::nullopt;
+    return map->point(p);
+}
+
+std::optional<Camera::Projector> screenProjector(World& world) {
     Camera* cam = mainViewCamera(world);
     if (!cam) return std::nullopt;
     const AppServices& app = world.app();
-    return cam->viewportPoint(p, app.screenWidth() / app.screenHeight());
+    return cam->projector(app.screenWidth() / app.screenHeight());
 }
 
 Entity* viewCamera(World& world) {

@@ -3,6 +3,7 @@
 // (they catch no pointer input), pinning a widget to a point of its parent given as fractions
 // (0..1 from the top-left corner), and where a world point shows on the main view.
 #include "platform/core/Math.h"
+#include "platform/graphics/Camera.h"
 
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ void resize(Entity& e, vec2 size);
 /// Where `p` shows on the main view: x, y from 0 to 1 from the screen's top-left corner, z the
 /// distance ahead of the camera (not above 0: behind). None without a main camera.
 std::optional<vec3> onScreen(World& world, vec3 p);
+/// onScreen for many points of one frame: the main view's mapping, made once (none without a
+/// main camera).
+std::optional<Camera::Projector> screenProjector(World& world);
 /// The main view camera's entity (none without one).
 Entity* viewCamera(World& world);
 

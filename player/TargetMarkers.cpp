@@ -62,9 +62,10 @@ void TargetMarkers::lateUpdate() {
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.d < b.d; });
     const float aspect = world().app().screenWidth() / world().app().screenHeight();
     size_t next = 0;
+    const std::optional<Camera::Projector> screen = found.empty() ? std::nullopt : hud::screenProjector(world());
     for (const Candidate& c : found) {
         if (next >= pool_.size()) break;
-        auto v = hud::onScreen(world(), c.e->transform().position() + vec3(0, 1, 0));
+        auto v = screen ? std::optional<vec3>(screen->point(c.e->transform().position() + vec3(0, 1, 0))) : std::nullopt;
         if (!v || hud::visible(*v)) continue; // in view: no marker needed
         // From the screen's centre towards it, out to the edge (a thing behind the camera
         // comes out at the bottom when it is straight behind).

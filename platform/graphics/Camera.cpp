@@ -54,8 +54,16 @@ mat4 Camera::view() const {
 }
 
 vec3 Camera::viewportPoint(vec3 world, float aspect) const {
-    vec4 clip = projection(aspect) * view() * vec4(world, 1.0f);
-    float ahead = glm::dot(world - transform().position(), transform().forward());
+    return projector(aspect).point(world);
+}
+
+Camera::Projector Camera::projector(float aspect) const {
+    return {projection(aspect) * view(), transform().position(), transform().forward(), viewport};
+}
+
+vec3 Camera::Projector::point(vec3 world) const {
+    vec4 clip = viewProjection * vec4(world, 1.0f);
+    float ahead = glm::dot(world - position, forward);
     if (std::abs(clip.w) < 1e-6f) return {0.5f, 0.5f, ahead};
     vec2 ndc = vec2(clip) / clip.w;
     // Behind the camera the projection mirrors the point; flip it back so that markers at the

@@ -31,6 +31,16 @@ public:
     /// the top-left corner, z the distance ahead of the camera (0 or less: behind it). Points
     /// off screen give values outside 0..1.
     vec3 viewportPoint(vec3 world, float aspect) const;
+
+    /// viewportPoint's mapping with the camera's matrices made once, for many points of one
+    /// frame (the camera must not move in between).
+    struct Projector {
+        mat4 viewProjection{1.0f};
+        vec3 position{0.0f}, forward{0.0f, 0.0f, 1.0f};
+        vec4 viewport{0, 0, 1, 1};
+        vec3 point(vec3 world) const;
+    };
+    Projector projector(float aspect) const;
 };
 
 class World;

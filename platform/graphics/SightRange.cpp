@@ -13,6 +13,21 @@ namespace {
 
 constexpr float kDefaultFogEnd = 180.0f; // the clear day of a scene that says nothing of fog
 
+/// A quality level's entry as read, the defaults when it does not read. The player's view
+/// asks every frame: an entry is read again only when it is not the one read last.
+const QualitySettings& readQuality(const Json& entry) {
+    struct Read {
+        Json entry;
+        QualitySettings q;
+    };
+    thread_local Read last{Json(), QualitySettings{}};
+    if (last.entry.is_null() || last.entry != entry) {
+        last.entry = entry;
+        if (!QualitySettings::read(entry, last.q).empty()) last.q = QualitySettings{};
+    }
+    return last.q;
+}
+
 } // namespace
 
 float sightRange(World& world, const Camera& camera) {
@@ -34,8 +49,7 @@ float sightRange(World& world, const Camera& camera) {
     if (scenes) {
         const auto& levels = scenes->project().qualityLevels;
         int level = world.app().qualityLevel();
-        if (level >= 0 && size_t(level) < levels.size() && !QualitySettings::read(levels[size_t(level)].settings, q).empty())
-            q = QualitySettings{};
+        if (level >= 0 && size_t(level) < levels.size()) q = readQuality(levels[size_t(level)].settings);
     }
     float far = q.viewDistance > 0 ? std::min(camera.farClipPlane, q.viewDistance) : camera.farClipPlane;
     fog = fog && q.fog;

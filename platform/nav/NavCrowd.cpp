@@ -69,6 +69,13 @@ constexpr float kCrowdedQueryRadii = 8.f;
 constexpr int kCrowd = 5;
 static_assert(kCrowd <= DT_CROWDAGENT_MAX_NEIGHBOURS);
 
+// DetourCrowd files its agents in a grid of cells three times its largest agent radius wide
+// and visits every cell that an agent's look for others covers. Cells about as wide as a
+// vehicle's look (12 m) keep that to a few cells; which others are found stays the same. The
+// same radius only widens how far from the mesh DetourCrowd looks when it places an agent,
+// and ours are placed on the mesh already.
+constexpr float kGridRadius = 4.f;
+
 int samplingIndex(NavAvoidance a) {
     return std::clamp(int(a) - 1, 0, int(std::size(kSampling)) - 1);
 }
@@ -204,7 +211,7 @@ NavCrowd::NavCrowd(NavMesh mesh, int maxAgents) : impl_(std::make_unique<Impl>()
     }
     impl_->data = impl_->mesh.data_.get();
     int capacity = std::clamp(maxAgents, 1, kMaxCrowd);
-    float maxRadius = std::max(impl_->mesh.settings().agentRadius, 0.5f) * 2.f;
+    const float maxRadius = std::max(impl_->mesh.settings().agentRadius * 2.f, kGridRadius);
     impl_->crowd = dtAllocCrowd();
     if (!impl_->crowd || !impl_->crowd->init(capacity, maxRadius, impl_->data->mesh())) {
         log::error("NavCrowd: could not set up a crowd of ", capacity, " agents");

@@ -1,5 +1,6 @@
 // What the bot reads at its seat in a running game is what a person sees on screen.
 #include "app/BotSeatWorld.h"
+#include "bot/LevelPlayer.h"
 #include "support/SceneHarness.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@ namespace {
 // enemies: one behind the wall, one out in the open past the fog's end, one in the open.
 constexpr const char* kField = R"({"settings": {"fog": {"start": 20, "end": 60}}, "entities": [
   {"name": "Eye", "position": [0, 2, 0], "components": {"Camera": {"fieldOfView": 60, "farClipPlane": 400}}},
+  {"name": "Me", "tag": "Player", "position": [0, 0, 2]},
+  {"name": "Map", "components": {"MiniMap": {"target": "Me", "range": 10}}},
   {"name": "Wall", "position": [0, 3, 20], "scale": [12, 6, 0.5],
    "components": {"MeshRenderer": {"mesh": "Box"}, "BoxCollider": {}}},
   {"name": "Hidden", "tag": "Enemy", "position": [0, 1, 30], "scale": [2, 2, 2],
@@ -38,6 +41,31 @@ TEST_F(BotSeatTest, TheBotSeesNeitherThroughWallsNorPastTheFog) {
     const std::vector<SeenSolid>& solids = seat.scenery();
     ASSERT_EQ(solids.size(), 1u);
     EXPECT_NEAR(solids[0].max.y, 6, 1e-3);
+}
+
+TEST_F(BotSeatTest, TheBotGoesOnlyForTheEnemyItCanSee) {
+    load(kField);
+    BotSeatWorld seat(world(), host->input);
+    LevelPlayer player(seat);
+    HudReading hud;
+    hud.inLevel = true;
+    hud.left = {true, 3, 0, 0};
+    hud.form = Form::Robot;
+    auto play = [&](float seconds) {
+        for (float t = 0; t < seconds; t += step) {
+            frame();
+            player.step(seat.look(), hud);
+        }
+    };
+    // With the one in the open out of sight behind the camera, the two it cannot see are not
+    // gone for, though the one behind the wall is the nearest.
+    find("Open")->transform().setPosition(vec3(-14, 1, -40));
+    play(2);
+    EXPECT_NE(player.doing(), "going for a robot");
+    EXPECT_EQ(player.shots(), 0);
+    find("Open")->transform().setPosition(vec3(-14, 1, 40));
+    play(1);
+    EXPECT_EQ(player.doing(), "going for a robot");
 }
 
 } // namespace

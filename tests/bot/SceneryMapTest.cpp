@@ -49,6 +49,34 @@ TEST(SceneryMap, OnlyWhatStandsOnTheGroundBlocksAndRoundThingsFillTheirEllipse) 
     EXPECT_FLOAT_EQ(map.highestAlong({-30, 30}, {30, 30}, 1), 0);
 }
 
+TEST(SceneryMap, TheHighestAlongAWayFollowsWhatIsAddedLaterAndTheMapsEdge) {
+    SceneryMap map; // 360 m across round the origin: its edge at +-180
+    map.add({box({9.5f, 0, -0.5f}, {10.5f, 12, 0.5f})}); // a mast 10 m east
+    struct Ask {
+        const char* what;
+        vec2 a, b;
+        float radius, high;
+    };
+    const Ask before[] = {
+        {"a spot within reach", {5, 0}, {5, 0}, 5, 12},
+        {"a spot out of reach", {3, 0}, {3, 0}, 5, 0},
+        {"a way passing by", {0, -20}, {20, 20}, 3, 12},
+        {"a way passing wide", {0, -20}, {0, 20}, 3, 0},
+    };
+    for (const Ask& k : before) EXPECT_FLOAT_EQ(map.highestAlong(k.a, k.b, k.radius), k.high) << k.what;
+    // Seen after the first asks: a taller mast beside the first, and one at the map's edge.
+    map.add({box({12.5f, 0, -0.5f}, {13.5f, 20, 0.5f}), box({178.5f, 0, -0.5f}, {179.5f, 9, 0.5f})});
+    const Ask after[] = {
+        {"the taller one now reached", {5, 0}, {5, 0}, 8, 20},
+        {"only the first within reach", {5, 0}, {5, 0}, 5, 12},
+        {"the edge's, from inside", {175, 0}, {175, 0}, 5, 9},
+        {"the edge's, from past the edge", {183, 0}, {183, 0}, 5, 9},
+        {"nothing, far past the edge", {190, 0}, {190, 0}, 5, 0},
+        {"a wide reach, looked at cell by cell", {-10, 0}, {-10, 0}, 24, 20},
+    };
+    for (const Ask& k : after) EXPECT_FLOAT_EQ(map.highestAlong(k.a, k.b, k.radius), k.high) << k.what;
+}
+
 TEST(SceneryMap, FloorsAreWalkedOnAndThePlayAreaIsTheSmallestWideFloorUnderfoot) {
     SceneryMap map;
     map.clear({0, -80});
@@ -65,6 +93,20 @@ TEST(SceneryMap, FloorsAreWalkedOnAndThePlayAreaIsTheSmallestWideFloorUnderfoot)
     ASSERT_TRUE(map.playArea({200, 0}, lo, hi)); // out beyond the ground
     EXPECT_EQ(hi, vec2(400, 400));
     EXPECT_FALSE(SceneryMap().playArea({0, 0}, lo, hi));
+}
+
+TEST(SceneryMap, KeptWithinThePlayAreaARouteGoesRoundAWallInsideItNotOutsideIt) {
+    SceneryMap map;
+    // A wall across the area from its west edge nearly to its east edge; the short way round
+    // its west end would leave the area.
+    map.add({box({-62, 0, 9}, {40, 4, 11})});
+    map.keepWithin({-50, -50}, {50, 50});
+    EXPECT_TRUE(map.blocked({-55, 0}));
+    EXPECT_FALSE(map.blocked({-45, 0}));
+    std::vector<vec2> route = map.route({-40, 0}, {-40, 20});
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.back(), vec2(-40, 20));
+    for (vec2 p : route) EXPECT_TRUE(p.x > -50 && p.x < 50) << p.x << " " << p.y;
 }
 
 TEST(SceneryMap, AGoalInsideSomethingIsApproachedAsNearAsTheWayAllows) {
