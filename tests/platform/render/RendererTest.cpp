@@ -49,6 +49,22 @@ class RendererTest : public testing::Test {
         return f;
     }
 
+    // A matte ground seen from above, lit from the side and casting shadows.
+    RenderFrame groundInTheSun() {
+        RenderMaterial matte;
+        matte.albedo = glm::vec3(0.8f);
+        matte.specular = 0.0f;
+        MaterialId ground = materials_.add("matte ground", matte);
+        RenderFrame f = plainFrame();
+        f.cameras[0] = RenderCamera::lookingAt({0.0f, 12.0f, 8.0f}, {0.0f, 0.0f, 0.0f});
+        f.cameras[0].farPlane = 50.0f;
+        f.sun.shadows = true;
+        f.sun.direction = {0.7f, -1.0f, 0.2f};
+        f.sun.shadowDistance = 40.0f;
+        f.items.push_back({meshes_.plane(), ground, glm::scale(glm::mat4(1.0f), glm::vec3(20.0f, 1.0f, 20.0f))});
+        return f;
+    }
+
     MaterialId matteRed() {
         RenderMaterial m;
         m.albedo = {0.9f, 0.1f, 0.1f};
@@ -213,17 +229,9 @@ TEST_F(RendererTest, OneDrawCallPerMeshMaterialPair) {
 
 TEST_F(RendererTest, ABoxShadowsTheGroundAtEveryFilter) {
     // The same view with and without the sun's shadow: the ground beside the box darkens.
-    RenderMaterial matte;
-    matte.albedo = glm::vec3(0.8f);
-    matte.specular = 0.0f;
-    MaterialId ground = materials_.add("matte ground", matte);
-    RenderFrame f = plainFrame();
-    f.cameras[0] = RenderCamera::lookingAt({0.0f, 12.0f, 8.0f}, {0.0f, 0.0f, 0.0f});
-    f.cameras[0].farPlane = 50.0f;
-    f.sun.direction = {0.7f, -1.0f, 0.2f};
-    f.sun.shadowDistance = 40.0f;
-    f.items.push_back({meshes_.plane(), ground, glm::scale(glm::mat4(1.0f), glm::vec3(20.0f, 1.0f, 20.0f))});
-    f.items.push_back({meshes_.box(), ground,
+    RenderFrame f = groundInTheSun();
+    f.sun.shadows = false;
+    f.items.push_back({meshes_.box(), f.items[0].material,
                        glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 1.5f, 0.0f}), glm::vec3(2.0f))});
     const PixelImage lit = draw(f);
     for (int filter : {1, 4, 9}) {
@@ -244,20 +252,12 @@ TEST_F(RendererTest, AKeptShadowMapShowsWhatAFreshOneWould) {
     // The shadow map is kept between frames and drawn again only round what changed: a box
     // that moves, a box that goes and one that stands still give the same picture as a
     // renderer drawing that frame first.
-    RenderMaterial matte;
-    matte.albedo = glm::vec3(0.8f);
-    matte.specular = 0.0f;
-    MaterialId ground = materials_.add("matte ground", matte);
-    RenderFrame f = plainFrame();
-    f.cameras[0] = RenderCamera::lookingAt({0.0f, 12.0f, 8.0f}, {0.0f, 0.0f, 0.0f});
-    f.sun.shadows = true;
-    f.sun.direction = {0.7f, -1.0f, 0.2f};
-    f.sun.shadowDistance = 40.0f;
+    RenderFrame f = groundInTheSun();
     auto boxAt = [&](float x, float z) {
-        return DrawItem{meshes_.box(), ground, glm::translate(glm::mat4(1.0f), {x, 1.5f, z})};
+        return DrawItem{meshes_.box(), f.items[0].material, glm::translate(glm::mat4(1.0f), {x, 1.5f, z})};
     };
-    f.items = {{meshes_.plane(), ground, glm::scale(glm::mat4(1.0f), glm::vec3(20.0f, 1.0f, 20.0f))},
-               boxAt(-3.0f, 0.0f), boxAt(3.0f, -2.0f), boxAt(0.0f, 3.0f)};
+    for (DrawItem box : {boxAt(-3.0f, 0.0f), boxAt(3.0f, -2.0f), boxAt(0.0f, 3.0f)})
+        f.items.push_back(box);
     draw(f);
     EXPECT_TRUE(renderer_->stats().shadowWhole);
     draw(f);
