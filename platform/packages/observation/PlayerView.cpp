@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace tf {
 namespace {
@@ -219,12 +218,13 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
         eyes.range = eyes.frustumOnly ? std::numeric_limits<float>::max() : view.sightRange;
         eyes.physics = world.system<PhysicsSystem>();
     }
-    std::unordered_map<uint64_t, size_t> index; // entity -> its place in `things`
+    // The entity of each of `things`, in the same order: a handful, looked through in turn.
+    std::vector<uint64_t> thingIds;
     if (eyes.camera) {
         std::vector<Entity*> seen;
         collect(world, eyes, seen);
         for (const Entity* e : seen) {
-            index[e->id().packed()] = view.things.size();
+            thingIds.push_back(e->id().packed());
             view.things.push_back({e->tag(), e->transform().position(), e->transform().forward(), true, false, true});
         }
     }
@@ -238,15 +238,15 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
             Entity* e = world.get(m.entity);
             while (e && !tagged(*e)) e = e->transform().parent();
             if (!e) continue;
-            auto it = index.find(e->id().packed());
-            if (it != index.end()) {
-                view.things[it->second].onMap = true;
+            auto it = std::find(thingIds.begin(), thingIds.end(), e->id().packed());
+            if (it != thingIds.end()) {
+                view.things[size_t(it - thingIds.begin())].onMap = true;
                 continue;
             }
             // A map is flat: it shows where a thing is, not how high.
             vec3 at = e->transform().position();
             if (!eyes.frustumOnly) at.y = view.mapCentre->y;
-            index[e->id().packed()] = view.things.size();
+            thingIds.push_back(e->id().packed());
             view.things.push_back({e->tag(), at, e->transform().forward(), false, true, eyes.frustumOnly});
         }
     }
