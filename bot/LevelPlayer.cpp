@@ -24,6 +24,7 @@ constexpr float kFlyerHeight = 30;     // m: where flyers are looked for when on
 constexpr float kMapSure = 55;         // m round the player in which the minimap shows every target
 constexpr float kOverhead = 2.4f;      // m above the robot's feet: a pickup out of reach on foot
 constexpr float kPatch = 20;           // m: the grid of places to look round
+constexpr float kEdge = 25;            // m inside the play area's edges that the grid keeps
 constexpr float kUnseenWorth = 4;      // m of a detour worth one more place brought into sight
 constexpr float kAreaMargin = 12;      // m inside the play area's edge where the flying car comes down
 constexpr float kDriveFar = 40;        // m to a place to look round beyond which the robot takes the car
@@ -280,9 +281,15 @@ void LevelPlayer::explore(const HudReading& hud, vec3 me) {
         if (map_.playArea(flat(me), lo, hi)) {
             hasArea_ = true, areaLo_ = lo, areaHi_ = hi;
             map_.keepWithin(lo, hi);
-            // Places to look round: a grid over the ground the level is played on.
-            for (float z = lo.y + kPatch * 0.5f; z < hi.y; z += kPatch)
-                for (float x = lo.x + kPatch * 0.5f; x < hi.x; x += kPatch) explore_.push_back({x, z});
+            // Places to look round: a grid over the ground the level is played on, well inside
+            // its edges (the minimap shows past them, and a car going flat out there would
+            // run off the ground).
+            vec2 from = glm::min(lo + kEdge, (lo + hi) * 0.5f), to = glm::max(hi - kEdge, (lo + hi) * 0.5f);
+            int nx = 1 + int(std::ceil((to.x - from.x) / kPatch)), nz = 1 + int(std::ceil((to.y - from.y) / kPatch));
+            for (int k = 0; k < nz; ++k)
+                for (int i = 0; i < nx; ++i)
+                    explore_.push_back({nx > 1 ? from.x + (to.x - from.x) * float(i) / float(nx - 1) : from.x,
+                                        nz > 1 ? from.y + (to.y - from.y) * float(k) / float(nz - 1) : from.y});
         } else if (now_ - startedAt_ > 3) {
             // No ground in sight to go by: rings round the start, the inner one first.
             for (float r : {35.0f, 70.0f, 100.0f})
@@ -302,11 +309,20 @@ void LevelPlayer::explore(const HudReading& hud, vec3 me) {
     const float seen = kMapSure - kPatch * 0.5f;
     for (size_t i = 0; i < explore_.size(); ++i)
         if (lengthOf(explore_[i] - flat(me)) < seen) looked_[i] = true;
-    // A place it cannot get near in a good while (beyond water, behind a wall) is given up.
+    // A place it cannot get near in a good while (beyond water, behind a wall) is given up, and
+    // one inside the scenery (a hill, a building) is looked at from round about.
     if (exploring_ >= 0 && now_ - exploringSince_ > kExplorePatience) looked_[size_t(exploring_)] = true;
+    auto inside = [&] {
+        for (size_t i = 0; i < explore_.size(); ++i)
+            if (map_.blocked(explore_[i])) looked_[i] = true;
+    };
+    if (exploring_ >= 0 && map_.blocked(explore_[size_t(exploring_)])) inside();
     if (exploring_ >= 0 && !looked_[size_t(exploring_)]) return;
-    if (std::find(looked_.begin(), looked_.end(), false) == looked_.end())
+    inside();
+    if (std::find(looked_.begin(), looked_.end(), false) == looked_.end()) {
         std::fill(looked_.begin(), looked_.end(), false); // all looked at: round again
+        inside();
+    }
     // The place not looked at yet that is near and shows the most of what is still unseen.
     float best = 1e30f;
     exploring_ = -1;

@@ -150,6 +150,27 @@ struct SegmentWalk : btBroadphaseRayCallback {
     }
 };
 
+/// Walks the broadphase along a segment. A short one (a ground probe, a foot's reach) asks for
+/// the boxes that meet its own box, which tests each tree node more cheaply than the library's
+/// ray walk; every candidate still gets the exact test, so the hits are the same.
+void walkSegment(const PhysicsWorld::Impl& w, SegmentWalk& walk) {
+    constexpr btScalar kShort = 4.f; // m
+    btDbvtBroadphase& broadphase = const_cast<btDbvtBroadphase&>(w.broadphase);
+    if ((walk.to - walk.from).length2() > kShort * kShort) {
+        broadphase.rayTest(walk.from, walk.to, walk);
+        return;
+    }
+    struct Boxes : btBroadphaseAabbCallback {
+        SegmentWalk* walk;
+        bool process(const btBroadphaseProxy* proxy) override { return walk->process(proxy); }
+    } boxes;
+    boxes.walk = &walk;
+    btVector3 lo = walk.from, hi = walk.from;
+    lo.setMin(walk.to);
+    hi.setMax(walk.to);
+    broadphase.aabbTest(lo, hi, boxes);
+}
+
 /// Judges broadphase candidates by their boxes first, so most need nothing more: a box out of
 /// the sphere's reach is out, a box wholly inside it holds a shape that touches it. Only the
 /// rest get the exact test. A single collider's layer, slot and trigger flag are read off the
@@ -240,7 +261,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const vec3& origin, const vec3& dire
     cb.mask = layerMask;
     cb.triggers = includeTriggers;
     SegmentWalk walk(*impl_, cb, from, to);
-    const_cast<btDbvtBroadphase&>(impl_->broadphase).rayTest(from, to, walk);
+    walkSegment(*impl_, walk);
     if (!cb.hit) return std::nullopt;
     RayHit hit;
     hit.distance = cb.m_closestHitFraction * reach;
@@ -262,7 +283,7 @@ std::optional<RayHit> PhysicsWorld::segmentCast(const vec3& from, const vec3& to
     cb.mask = layerMask;
     cb.triggers = includeTriggers;
     SegmentWalk walk(*impl_, cb, a, b);
-    const_cast<btDbvtBroadphase&>(impl_->broadphase).rayTest(a, b, walk);
+    walkSegment(*impl_, walk);
     if (!cb.hit) return std::nullopt;
     const btVector3 d = b - a;
     RayHit hit;
