@@ -51,11 +51,11 @@ void DrawBatcher::build(const std::vector<DrawItem>& items, const Frustum& view,
         bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
         std::uint64_t material = options.byMaterial ? item.material : 0;
         std::uint64_t key = (std::uint64_t(item.mesh) << 33) | (material << 1) | (mirrored ? 1u : 0u);
-        entries_.push_back({key, i});
+        entries_.push_back({key, i, centre, radius});
     }
     // Stable, so items of one batch keep the scene's order.
     std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+                     [](const Kept& a, const Kept& b) { return a.key < b.key; });
 
     matrices_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {

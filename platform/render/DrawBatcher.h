@@ -37,6 +37,16 @@ class DrawBatcher {
     void build(const std::vector<DrawItem>& items, const Frustum& view, const MeshLibrary& meshes,
                const Options& options);
 
+    /// An item that was kept: its index in the frame's items and its bounding sphere.
+    struct Kept {
+        std::uint64_t key;
+        std::uint32_t item;
+        glm::vec3 centre;
+        float radius;
+    };
+    /// The kept items, batch by batch.
+    const std::vector<Kept>& kept() const { return entries_; }
+
     const std::vector<DrawBatch>& batches() const { return batches_; }
     /// Model matrices ordered batch by batch.
     const std::vector<glm::mat4>& matrices() const { return matrices_; }
@@ -46,11 +56,7 @@ class DrawBatcher {
     MeshId firstInvalidMesh() const { return firstInvalid_; }
 
   private:
-    struct Entry {
-        std::uint64_t key;
-        std::uint32_t item;
-    };
-    std::vector<Entry> entries_;
+    std::vector<Kept> entries_;
     std::vector<DrawBatch> batches_;
     std::vector<glm::mat4> matrices_;
     int culled_ = 0;

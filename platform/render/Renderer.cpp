@@ -6,7 +6,7 @@
 #include "platform/render/GpuMeshes.h"
 #include "platform/render/RenderShaders.h"
 #include "platform/render/SceneTarget.h"
-#include "platform/render/ShadowCaster.h"
+#include "platform/render/ShadowPass.h"
 
 #include "platform/render/GlApi.h"
 
@@ -59,10 +59,9 @@ struct Renderer::Gpu {
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
     std::size_t particleBytes = 0;
-    ShadowCaster shadowCaster;
+    ShadowPass shadowPass;
     SceneTarget sceneTarget; // the screen's picture at the quality level's scale and samples
-    GLuint shadowFbo = 0, shadowTex = 0;
-    int shadowSize = 0, wantedShadowSize = 2048;
+    int wantedShadowSize = 2048;
     DrawBatcher batcher;
     RenderStats stats;
     std::set<RenderTargetId> warnedTargets;
@@ -77,7 +76,7 @@ struct Renderer::Gpu {
         glDeleteBuffers(2, buffers);
         GLuint vaos[] = {emptyVao, particleVao};
         glDeleteVertexArrays(2, vaos);
-        deleteShadowMap();
+        shadowPass.release();
         sceneTarget.release();
     }
 
@@ -87,51 +86,6 @@ struct Renderer::Gpu {
         glDeleteTextures(1, &t.color);
         glDeleteRenderbuffers(1, &t.depth);
         t = GpuTarget{};
-    }
-
-    void deleteShadowMap() {
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowTex) glDeleteTextures(1, &shadowTex);
-        shadowFbo = shadowTex = 0;
-        shadowSize = 0;
-    }
-
-    bool makeShadowMap(int size) {
-        deleteShadowMap();
-        glGenTextures(1, &shadowTex);
-        glBindTexture(GL_TEXTURE_2D, shadowTex);
-        // Unsigned integers: the one type OpenGL ES takes for a 24-bit depth texture.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-#ifdef GL_CLAMP_TO_BORDER
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float border[] = {1.0f, 1.0f, 1.0f, 1.0f};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-#else // OpenGL ES 3.0 has no border: the edge stands in (the shader reads outside as lit)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-#endif
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) {
-            log::warning("render: the ", size, "x", size,
-                         " shadow map cannot be made; drawing without shadows");
-            deleteShadowMap();
-            return false;
-        }
-        shadowSize = size;
-        return true;
     }
 
     void drawSky(const RenderFrame& frame, const glm::mat4& viewProj, const glm::vec3& toSun,
@@ -326,44 +280,16 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     if (!main && !frame.cameras.empty()) main = &frame.cameras.front();
 
     bool shadows = frame.sun.shadows && main && !frame.items.empty();
-    glm::mat4 lightViewProj(1.0f);
-    float shadowTexel = 0.0f; // metres
-    if (shadows && g.shadowSize != g.wantedShadowSize) shadows = g.makeShadowMap(g.wantedShadowSize);
     if (shadows) {
-        float aspect = 1.0f;
-        if (main->target == kScreen) {
-            glm::ivec4 r = pixelRect(*main, screen.x, screen.y);
-            aspect = r.w > 0 ? static_cast<float>(r.z) / static_cast<float>(r.w) : 1.0f;
-        }
-        // Nothing is seen through thick fog, its shadows included.
+        // Nothing is seen past the far plane or through thick fog, shadows included.
         SunLight sun = frame.sun;
+        sun.shadowDistance = std::min(sun.shadowDistance, main->farPlane);
         if (frame.fog.enabled && frame.fog.end > 0) sun.shadowDistance = std::min(sun.shadowDistance, frame.fog.end);
-        lightViewProj = g.shadowCaster.fit(*main, aspect, sun, g.shadowSize, &shadowTexel);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, g.shadowSize, g.shadowSize);
-        glDisable(GL_SCISSOR_TEST);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // Thin shapes (planes) must cast too, so both faces go into the map.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.1f, 2.0f);
-        DrawBatcher::Options opt;
-        opt.byMaterial = false;
-        opt.shadowCastersOnly = true;
-        opt.alongLight = true;
-        opt.through = g.shadowCaster.centre;
-        opt.along = g.shadowCaster.direction;
-        opt.reach = g.shadowCaster.radius;
-        opt.smallest = shadowTexel;
-        g.batcher.build(frame.items, Frustum::fromMatrix(lightViewProj), meshes_, opt);
-        g.meshes.warnInvalid(g.batcher);
-        g.meshes.uploadInstances(g.batcher.matrices());
-        g.shadow.use();
-        g.shadow.set("uLightViewProj", lightViewProj);
-        g.stats.shadowDrawCalls = g.meshes.draw(g.batcher.batches(), nullptr, nullptr);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
+        shadows = g.shadowPass.update(frame, sun, main->position, g.wantedShadowSize, meshes_, g.meshes, g.shadow,
+                                      g.stats);
     }
+    const glm::mat4 lightViewProj = shadows ? g.shadowPass.viewProj() : glm::mat4(1.0f);
+    const float shadowTexel = shadows ? g.shadowPass.texelSize() : 0.0f; // metres
 
     for (const RenderCamera& camera : frame.cameras) {
         int tw = screen.x, th = screen.y;
@@ -428,13 +354,13 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         if (taps > 0) {
             mesh.set("uLightViewProj", lightViewProj);
             mesh.set("uShadowNormalOffset", shadowTexel * 1.5f);
-            mesh.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(std::max(g.shadowSize, 1))));
+            mesh.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(g.shadowPass.size())));
         }
         mesh.set("uFog", fog ? 1 : 0);
         mesh.set("uFogColor", toLinear(frame.fog.color));
         mesh.set("uFogRange", glm::vec2(frame.fog.start, frame.fog.end));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTex : 0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowPass.texture() : 0);
         glActiveTexture(GL_TEXTURE0);
         int calls = g.meshes.draw(g.batcher.batches(), &materials_, &mesh);
         g.stats.mainDrawCalls += calls;

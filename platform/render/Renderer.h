@@ -19,6 +19,10 @@ struct RenderStats {
     int drawCalls = 0;       // every draw call of the frame
     int mainDrawCalls = 0;   // mesh draw calls of the camera passes
     int shadowDrawCalls = 0; // mesh draw calls of the shadow pass
+    // The shadow map is kept from frame to frame: drawn whole (placed afresh, or most of it
+    // changed), or again in this many patches round the casters that changed (0: none did).
+    bool shadowWhole = false;
+    int shadowPatches = 0;
     int particleDrawCalls = 0;
     int instances = 0; // meshes drawn by the camera passes
     int culled = 0;    // items left out by the camera passes' frustum culling

@@ -49,6 +49,22 @@ class RendererTest : public testing::Test {
         return f;
     }
 
+    // A matte ground seen from above, lit from the side and casting shadows.
+    RenderFrame groundInTheSun() {
+        RenderMaterial matte;
+        matte.albedo = glm::vec3(0.8f);
+        matte.specular = 0.0f;
+        MaterialId ground = materials_.add("matte ground", matte);
+        RenderFrame f = plainFrame();
+        f.cameras[0] = RenderCamera::lookingAt({0.0f, 12.0f, 8.0f}, {0.0f, 0.0f, 0.0f});
+        f.cameras[0].farPlane = 50.0f;
+        f.sun.shadows = true;
+        f.sun.direction = {0.7f, -1.0f, 0.2f};
+        f.sun.shadowDistance = 40.0f;
+        f.items.push_back({meshes_.plane(), ground, glm::scale(glm::mat4(1.0f), glm::vec3(20.0f, 1.0f, 20.0f))});
+        return f;
+    }
+
     MaterialId matteRed() {
         RenderMaterial m;
         m.albedo = {0.9f, 0.1f, 0.1f};
@@ -213,17 +229,9 @@ TEST_F(RendererTest, OneDrawCallPerMeshMaterialPair) {
 
 TEST_F(RendererTest, ABoxShadowsTheGroundAtEveryFilter) {
     // The same view with and without the sun's shadow: the ground beside the box darkens.
-    RenderMaterial matte;
-    matte.albedo = glm::vec3(0.8f);
-    matte.specular = 0.0f;
-    MaterialId ground = materials_.add("matte ground", matte);
-    RenderFrame f = plainFrame();
-    f.cameras[0] = RenderCamera::lookingAt({0.0f, 12.0f, 8.0f}, {0.0f, 0.0f, 0.0f});
-    f.cameras[0].farPlane = 50.0f;
-    f.sun.direction = {0.7f, -1.0f, 0.2f};
-    f.sun.shadowDistance = 40.0f;
-    f.items.push_back({meshes_.plane(), ground, glm::scale(glm::mat4(1.0f), glm::vec3(20.0f, 1.0f, 20.0f))});
-    f.items.push_back({meshes_.box(), ground,
+    RenderFrame f = groundInTheSun();
+    f.sun.shadows = false;
+    f.items.push_back({meshes_.box(), f.items[0].material,
                        glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 1.5f, 0.0f}), glm::vec3(2.0f))});
     const PixelImage lit = draw(f);
     for (int filter : {1, 4, 9}) {
@@ -231,7 +239,6 @@ TEST_F(RendererTest, ABoxShadowsTheGroundAtEveryFilter) {
         f.sun.shadows = true;
         f.shadowFilter = filter;
         const PixelImage shaded = draw(f);
-        EXPECT_GT(renderer_->stats().shadowDrawCalls, 0);
         int darker = 0;
         for (int y = 0; y < lit.height; ++y)
             for (int x = 0; x < lit.width; ++x)
@@ -239,6 +246,38 @@ TEST_F(RendererTest, ABoxShadowsTheGroundAtEveryFilter) {
         EXPECT_GT(darker, 120);
         EXPECT_LT(darker, lit.width * lit.height / 4);
     }
+}
+
+TEST_F(RendererTest, AKeptShadowMapShowsWhatAFreshOneWould) {
+    // The shadow map is kept between frames and drawn again only round what changed: a box
+    // that moves, a box that goes and one that stands still give the same picture as a
+    // renderer drawing that frame first.
+    RenderFrame f = groundInTheSun();
+    auto boxAt = [&](float x, float z) {
+        return DrawItem{meshes_.box(), f.items[0].material, glm::translate(glm::mat4(1.0f), {x, 1.5f, z})};
+    };
+    for (DrawItem box : {boxAt(-3.0f, 0.0f), boxAt(3.0f, -2.0f), boxAt(0.0f, 3.0f)})
+        f.items.push_back(box);
+    draw(f);
+    EXPECT_TRUE(renderer_->stats().shadowWhole);
+    draw(f);
+    EXPECT_FALSE(renderer_->stats().shadowWhole);
+    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 0) << "nothing changed";
+    f.items[1] = boxAt(-1.0f, 1.0f);
+    f.items.pop_back();
+    const PixelImage kept = draw(f);
+    EXPECT_FALSE(renderer_->stats().shadowWhole);
+    EXPECT_GT(renderer_->stats().shadowPatches, 0);
+    Renderer fresh(meshes_, materials_);
+    ASSERT_TRUE(fresh.init());
+    glm::ivec2 size = window_->drawableSize();
+    fresh.render(f, size.x, size.y);
+    const PixelImage drawn = captureFramebuffer(size.x, size.y);
+    int differ = 0;
+    for (int y = 0; y < kept.height; ++y)
+        for (int x = 0; x < kept.width; ++x)
+            differ += glm::ivec4(kept.pixel(x, y)) != glm::ivec4(drawn.pixel(x, y));
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(RendererTest, CullingDropsItemsBehindTheCameraAndOtherLayers) {
