@@ -171,25 +171,33 @@ void SceneryMap::raiseReaches(int x0, int z0, int x1, int z1, float top) {
     }
 }
 
+namespace {
+
+/// The highest of the 2r+1 values round each of `n` values `stride` apart, what lies beyond
+/// the ends counting as 0 (no height is below it): the running highest from each block's start
+/// and to each block's end, blocks 2r+1 long, meet in every window.
+void highestRound(const float* in, size_t stride, int n, int r, float* out, std::vector<float>& from,
+                  std::vector<float>& to) {
+    const int k = 2 * r + 1, m = (n + 2 * r + k - 1) / k * k; // padded to whole blocks
+    from.resize(size_t(m));
+    to.resize(size_t(m));
+    auto at = [&](int i) { return i >= r && i < r + n ? in[size_t(i - r) * stride] : 0.0f; };
+    for (int i = 0; i < m; ++i) from[size_t(i)] = i % k ? std::max(from[size_t(i) - 1], at(i)) : at(i);
+    for (int i = m - 1; i >= 0; --i) to[size_t(i)] = (i + 1) % k && i + 1 < m ? std::max(to[size_t(i) + 1], at(i)) : at(i);
+    for (int x = 0; x < n; ++x) out[size_t(x) * stride] = std::max(to[size_t(x)], from[size_t(x + k - 1)]);
+}
+
+} // namespace
+
 const std::vector<float>& SceneryMap::highestWithin(int cells) const {
     for (const Reach& r : reaches_)
         if (r.cells == cells) return r.top;
     // The square's highest is the highest of each row's stretch, then of the column's.
-    std::vector<float> rows(top_.size(), 0.0f), square(top_.size(), 0.0f);
+    std::vector<float> rows(top_.size(), 0.0f), square(top_.size(), 0.0f), from, to;
     for (int z = 0; z < kSize; ++z)
-        for (int x = 0; x < kSize; ++x) {
-            float high = 0;
-            for (int xx = std::max(x - cells, 0); xx <= std::min(x + cells, kSize - 1); ++xx)
-                high = std::max(high, top_[index(xx, z)]);
-            rows[index(x, z)] = high;
-        }
-    for (int z = 0; z < kSize; ++z)
-        for (int x = 0; x < kSize; ++x) {
-            float high = 0;
-            for (int zz = std::max(z - cells, 0); zz <= std::min(z + cells, kSize - 1); ++zz)
-                high = std::max(high, rows[index(x, zz)]);
-            square[index(x, z)] = high;
-        }
+        highestRound(&top_[size_t(index(0, z))], 1, kSize, cells, &rows[size_t(index(0, z))], from, to);
+    for (int x = 0; x < kSize; ++x)
+        highestRound(&rows[size_t(x)], kSize, kSize, cells, &square[size_t(x)], from, to);
     reaches_.push_back({cells, std::move(square)});
     return reaches_.back().top;
 }
