@@ -10,7 +10,7 @@ BotSeatWorld::BotSeatWorld(World& world, Input& input, vec2 screen) : world_(wor
 const PlayerView& BotSeatWorld::look() {
     int64_t frame = world_.time().frameCount();
     if (frame != viewFrame_) {
-        view_ = observePlayerView(world_, screen_, sight_);
+        view_ = observePlayerView(world_, screen_, sight_, &sightMemory_);
         viewFrame_ = frame;
     }
     return view_;

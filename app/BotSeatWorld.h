@@ -29,6 +29,7 @@ class BotSeatWorld : public BotSeat {
     // nearer than the fog's end, and the minimap's places without height.
     SightRule sight_ = SightRule::Person;
     PlayerView view_;
+    SightMemory sightMemory_;
     std::vector<SeenSolid> scenery_;
     int64_t viewFrame_ = -1;
 };

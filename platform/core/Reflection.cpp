@@ -75,7 +75,7 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
-const TypeInfo* TypeInfo::base() const {
+const TypeInfo* TypeInfo::findBase() const {
     if (!baseType) return nullptr;
     if (!baseCache) baseCache = TypeRegistry::instance().byType(*baseType);
     return baseCache;
@@ -95,11 +95,6 @@ const OpInfo* TypeInfo::findOp(std::string_view n) const {
     return nullptr;
 }
 
-bool TypeInfo::isA(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t; t = t->base())
-        if (t == &other) return true;
-    return false;
-}
 
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
     std::vector<const FieldInfo*> out;

@@ -56,14 +56,22 @@ struct TypeInfo {
     mutable const TypeInfo* baseCache = nullptr;
 
     /// The registered base class, or null for direct children of Component.
-    const TypeInfo* base() const;
+    const TypeInfo* base() const { return baseCache || !baseType ? baseCache : findBase(); }
     /// Finds a field or operation here or in a base class.
     const FieldInfo* findField(std::string_view name) const;
     const OpInfo* findOp(std::string_view name) const;
-    /// True when this is `other` or derives from it.
-    bool isA(const TypeInfo& other) const;
+    /// True when this is `other` or derives from it. Asked for every component looked up by
+    /// type, so it stays in the header.
+    bool isA(const TypeInfo& other) const {
+        for (const TypeInfo* t = this; t; t = t->base())
+            if (t == &other) return true;
+        return false;
+    }
     /// Every field, base classes first.
     std::vector<const FieldInfo*> allFields() const;
+
+private:
+    const TypeInfo* findBase() const;
 };
 
 class TypeRegistry {

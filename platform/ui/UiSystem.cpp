@@ -33,13 +33,23 @@ Widgets widgetsOf(const Entity& e) {
     const TypeInfo& textType = typeInfoOf<Text>();
     Widgets w;
     for (auto* c : e.components()) {
-        const TypeInfo& t = c->type();
-        if (!w.canvas && t.isA(canvasType)) w.canvas = static_cast<Canvas*>(c);
-        if (!w.rect && t.isA(rectType)) w.rect = static_cast<RectTransform*>(c);
-        if (!c->enabled()) continue;
-        if (!w.selectable && t.isA(selectableType)) w.selectable = static_cast<Selectable*>(c);
-        if (!w.image && t.isA(imageType)) w.image = static_cast<Image*>(c);
-        if (!w.text && t.isA(textType)) w.text = static_cast<Text*>(c);
+        const bool on = c->enabled();
+        // One walk up the component's types answers for all five kinds.
+        for (const TypeInfo* t = &c->type(); t; t = t->base()) {
+            if (t == &canvasType) {
+                if (!w.canvas) w.canvas = static_cast<Canvas*>(c);
+            } else if (t == &rectType) {
+                if (!w.rect) w.rect = static_cast<RectTransform*>(c);
+            } else if (!on) {
+                continue;
+            } else if (t == &selectableType) {
+                if (!w.selectable) w.selectable = static_cast<Selectable*>(c);
+            } else if (t == &imageType) {
+                if (!w.image) w.image = static_cast<Image*>(c);
+            } else if (t == &textType) {
+                if (!w.text) w.text = static_cast<Text*>(c);
+            }
+        }
     }
     return w;
 }
@@ -78,6 +88,7 @@ std::vector<UiNode> layoutAll(World& world, vec2 screen) {
         return world.walksBefore(a->entity(), b->entity());
     });
     std::vector<UiNode> nodes;
+    nodes.reserve(128); // a screen's widgets: one allocation, no regrowth
     for (Canvas* c : canvases)
         layoutTree(c->entity(), widgetsOf(c->entity()), c->rootRect(screen), c->scaleFor(screen), nodes);
     return nodes;

@@ -70,7 +70,10 @@ constexpr float kStuckDistance = 0.75f;
 } // namespace
 
 ThirdPersonController* MeleeAI::body() const {
-    return getComponent<ThirdPersonController>();
+    if (ThirdPersonController* b = body_.get(); b && &b->entity() == &entity()) return b;
+    ThirdPersonController* b = getComponent<ThirdPersonController>();
+    body_ = Ref<ThirdPersonController>(b);
+    return b;
 }
 
 vec3 MeleeAI::eye() const {

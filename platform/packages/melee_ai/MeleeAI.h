@@ -123,6 +123,7 @@ class MeleeAI : public Component {
     std::vector<vec3> corners_;
     std::vector<MeleeTarget> struck_; // kept for each blow's targets
     std::vector<MeleeAI*> others_;    // kept for keepApart
+    mutable Ref<ThirdPersonController> body_; // found once, not at every look
     std::shared_ptr<MeleeSpacing> spacing_; // shared by the bodies of the world
     uint32_t spacingSlot_ = 0;
     int next_ = 0;

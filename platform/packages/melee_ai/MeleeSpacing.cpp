@@ -19,8 +19,9 @@ int32_t cellOf(float v, float size) {
     return int32_t(std::floor(std::clamp(v / size, -1e9f, 1e9f)));
 }
 
+// Cells in order of x, then z: a row's neighbouring cells are neighbours in the sorted list.
 uint64_t key(int32_t x, int32_t z) {
-    return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(z));
+    return (uint64_t(uint32_t(x) ^ 0x80000000u) << 32) | uint64_t(uint32_t(z) ^ 0x80000000u);
 }
 
 } // namespace
@@ -64,12 +65,11 @@ void MeleeSpacing::near(const MeleeAI& self, uint32_t& slot, std::vector<MeleeAI
     found_.clear();
     const vec3 p = self.transform().position();
     const int32_t cx = cellOf(p.x, cellSize_), cz = cellOf(p.z, cellSize_);
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dz = -1; dz <= 1; ++dz) {
-            const uint64_t k = key(cx + dx, cz + dz);
-            auto it = std::lower_bound(cells_.begin(), cells_.end(), Entry{k, 0});
-            for (; it != cells_.end() && it->cell == k; ++it) found_.push_back(it->index);
-        }
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+        const uint64_t first = key(cx + dx, cz - 1), last = key(cx + dx, cz + 1);
+        auto it = std::lower_bound(cells_.begin(), cells_.end(), Entry{first, 0});
+        for (; it != cells_.end() && it->cell <= last; ++it) found_.push_back(it->index);
+    }
     std::sort(found_.begin(), found_.end());
     for (uint32_t i : found_) {
         auto* m = static_cast<MeleeAI*>(w.get(ids_[i]));

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace tf {
 namespace {
@@ -157,7 +156,9 @@ bool draws(const Entity& e, int depth = 0) {
 /// The tagged things on screen, in the order a walk of the world from its roots meets them.
 /// Only tagged things can be seen, so the tag index gives them without a walk; most are far
 /// off or out of the view, and the box of their shapes is not looked at.
-void collect(World& world, const Eyes& eyes, std::vector<Entity*>& seen) {
+void collect(World& world, const Eyes& eyes, SightMemory* memory, std::vector<Entity*>& seen) {
+    const int64_t frame = world.time().frameCount();
+    if (memory) memory->forget(frame);
     constexpr float kLargest = 25; // m from its origin that a tagged thing's shapes reach at most
     world.forEachTag([&](std::string_view tag, std::span<Entity* const> things) {
         if (tag.empty() || tag == "Untagged") return;
@@ -168,14 +169,37 @@ void collect(World& world, const Eyes& eyes, std::vector<Entity*>& seen) {
                 if (inView(eyes.viewProjection, at) && draws(*e)) seen.push_back(e);
                 continue;
             }
-            vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-            if (drawnBox(*e, lo, hi) && eyes.see(*e, lo, hi)) seen.push_back(e);
+            bool sees = false;
+            if (!memory || !memory->recall(e->id().packed(), frame, sees)) {
+                vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+                sees = drawnBox(*e, lo, hi) && eyes.see(*e, lo, hi);
+                if (memory) memory->note(e->id().packed(), frame, sees);
+            }
+            if (sees) seen.push_back(e);
         }
     });
     std::sort(seen.begin(), seen.end(), [&](const Entity* a, const Entity* b) { return world.walksBefore(*a, *b); });
 }
 
 } // namespace
+
+bool SightMemory::recall(uint64_t thing, int64_t frame, bool& seen) const {
+    for (const Look& l : looks_)
+        if (l.thing == thing && frame >= l.frame && frame - l.frame < kFrames) {
+            seen = l.seen;
+            return true;
+        }
+    return false;
+}
+
+void SightMemory::note(uint64_t thing, int64_t frame, bool seen) {
+    std::erase_if(looks_, [&](const Look& l) { return l.thing == thing; });
+    looks_.push_back({thing, frame, seen});
+}
+
+void SightMemory::forget(int64_t frame) {
+    std::erase_if(looks_, [&](const Look& l) { return frame < l.frame || frame - l.frame >= kFrames; });
+}
 
 std::vector<std::string> PlayerView::texts() const {
     std::vector<std::string> out;
@@ -200,7 +224,7 @@ bool PlayerView::shows(std::string_view part) const {
     return false;
 }
 
-PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
+PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule, SightMemory* memory) {
     PlayerView view;
     view.frame = world.time().frameCount();
     view.screenSize = screenSize;
@@ -219,12 +243,13 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
         eyes.range = eyes.frustumOnly ? std::numeric_limits<float>::max() : view.sightRange;
         eyes.physics = world.system<PhysicsSystem>();
     }
-    std::unordered_map<uint64_t, size_t> index; // entity -> its place in `things`
+    // The entity of each of `things`, in the same order: a handful, looked through in turn.
+    std::vector<uint64_t> thingIds;
     if (eyes.camera) {
         std::vector<Entity*> seen;
-        collect(world, eyes, seen);
+        collect(world, eyes, memory, seen);
         for (const Entity* e : seen) {
-            index[e->id().packed()] = view.things.size();
+            thingIds.push_back(e->id().packed());
             view.things.push_back({e->tag(), e->transform().position(), e->transform().forward(), true, false, true});
         }
     }
@@ -238,15 +263,15 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule) {
             Entity* e = world.get(m.entity);
             while (e && !tagged(*e)) e = e->transform().parent();
             if (!e) continue;
-            auto it = index.find(e->id().packed());
-            if (it != index.end()) {
-                view.things[it->second].onMap = true;
+            auto it = std::find(thingIds.begin(), thingIds.end(), e->id().packed());
+            if (it != thingIds.end()) {
+                view.things[size_t(it - thingIds.begin())].onMap = true;
                 continue;
             }
             // A map is flat: it shows where a thing is, not how high.
             vec3 at = e->transform().position();
             if (!eyes.frustumOnly) at.y = view.mapCentre->y;
-            index[e->id().packed()] = view.things.size();
+            thingIds.push_back(e->id().packed());
             view.things.push_back({e->tag(), at, e->transform().forward(), false, true, eyes.frustumOnly});
         }
     }

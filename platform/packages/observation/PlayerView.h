@@ -80,8 +80,33 @@ enum class SightRule {
     Frustum,
 };
 
-/// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels).
-PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule = SightRule::Person);
+/// What a person's eyes made of each thing lately: a look at a thing holds for a few frames
+/// (a glance, far below the quarter second a person takes to react to it), so that its shapes
+/// are not measured and the lines of sight to it not cast again every frame. Only the
+/// person's rule uses it; whether a thing is within the view's reach at all is asked afresh
+/// each frame.
+class SightMemory {
+  public:
+    static constexpr int64_t kFrames = 3; // a look holds this many frames, its own included
+    /// The look at `thing` taken within kFrames before `frame`, if there is one.
+    bool recall(uint64_t thing, int64_t frame, bool& seen) const;
+    void note(uint64_t thing, int64_t frame, bool seen);
+    /// Drops the looks that no longer hold at `frame`.
+    void forget(int64_t frame);
+
+  private:
+    struct Look {
+        uint64_t thing;
+        int64_t frame;
+        bool seen;
+    };
+    std::vector<Look> looks_;
+};
+
+/// Looks at the world as the player's screen shows it (a screen of `screenSize` pixels); with
+/// a memory, the person's looks of the last few frames hold.
+PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule = SightRule::Person,
+                             SightMemory* memory = nullptr);
 
 /// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
 /// centre): every visible shape that is not part of a tagged thing (the player, the enemies,

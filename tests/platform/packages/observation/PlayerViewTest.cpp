@@ -117,6 +117,31 @@ TEST_F(PlayerViewTest, AThingIsSeenOnlyInTheOpenAndNearerThanTheFogsEnd) {
     }
 }
 
+TEST_F(PlayerViewTest, ALookHoldsAFewFramesThenTheThingIsLookedAtAfresh) {
+    load(kStreet);
+    SightMemory memory;
+    auto seenNow = [&](SightMemory* m) { return seen(observePlayerView(world(), {1280, 720}, SightRule::Person, m), "Enemy"); };
+    find("Foe")->transform().setPosition(vec3(0, 1, 15)); // in the open
+    frame();
+    EXPECT_EQ(seenNow(&memory), 1); // a first look is taken at once
+    find("Foe")->transform().setPosition(vec3(0, 1, 30)); // behind the wall
+    for (int64_t k = 1; k < SightMemory::kFrames; ++k) {
+        frame();
+        EXPECT_EQ(seenNow(&memory), 1) << "frame " << k << " of the look";
+        EXPECT_EQ(seenNow(nullptr), 0) << "frame " << k << ", without a memory";
+    }
+    frame();
+    EXPECT_EQ(seenNow(&memory), 0); // the look is over: looked at again, it is hidden
+    // Out of the view's reach it is gone at once, whatever the last look made of it.
+    SightMemory fresh;
+    find("Foe")->transform().setPosition(vec3(0, 1, 15));
+    frame();
+    EXPECT_EQ(seenNow(&fresh), 1);
+    find("Foe")->transform().setPosition(vec3(0, 1, -40));
+    frame();
+    EXPECT_EQ(seenNow(&fresh), 0);
+}
+
 // Three enemies in a row ahead of the camera, one of them with a gunner on top.
 constexpr const char* kRow = R"({"entities": [
   {"name": "Eye", "position": [0, 2, 0], "components": {"Camera": {"fieldOfView": 60, "farClipPlane": 200}}},
