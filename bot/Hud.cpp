@@ -107,10 +107,10 @@ HudReading readHud(const PlayerView& v) {
     h.form = readForm(v);
     h.health = readHealth(v);
     h.locked = v.shows("TARGET LOCKED");
-    for (const std::string& t : v.texts())
-        if (t.rfind("You have to Destroy", 0) == 0) {
-            size_t at = t.find("Time = ");
-            if (at != std::string::npos) h.briefedTime = std::atoi(t.c_str() + at + 7);
+    for (const UiDrawItem& i : v.screen) // read in place: the screen's texts are not copied
+        if (i.kind == UiDrawKind::Text && i.text.rfind("You have to Destroy", 0) == 0) {
+            size_t at = i.text.find("Time = ");
+            if (at != std::string::npos) h.briefedTime = std::atoi(i.text.c_str() + at + 7);
         }
     return h;
 }

@@ -79,6 +79,9 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
         x0 = std::max(x0, 0), z0 = std::max(z0, 0), x1 = std::min(x1, kSize - 1), z1 = std::min(z1, kSize - 1);
         vec2 mid{(s.min.x + s.max.x) * 0.5f, (s.min.z + s.max.z) * 0.5f};
         vec2 half{(s.max.x - s.min.x) * 0.5f, (s.max.z - s.min.z) * 0.5f};
+        const int w = x1 - x0 + 1;
+        raised_.assign(size_t(std::max(w, 0)) * size_t(std::max(z1 - z0 + 1, 0)), 0);
+        bool anyRaised = false;
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 vec2 c = centreOf(x, z);
@@ -94,11 +97,16 @@ void SceneryMap::add(const std::vector<SeenSolid>& solids) {
                     out = std::sqrt(ox * ox + oz * oz);
                 }
                 // Thin things (a mast) mark the cells they touch.
-                if (out <= kCell * 0.75f && s.max.y > top_[index(x, z)]) raiseTop(x, z, s.max.y);
+                if (out <= kCell * 0.75f && s.max.y > top_[index(x, z)]) {
+                    top_[index(x, z)] = s.max.y;
+                    raised_[size_t((z - z0) * w + (x - x0))] = 1;
+                    anyRaised = true;
+                }
                 // 2 inside the shape, 1 in the clearance round it.
                 if (blocks && out <= grow)
                     blocked_[index(x, z)] = std::max<uint8_t>(blocked_[index(x, z)], out <= 0 ? 2 : 1);
             }
+        if (anyRaised) raiseReaches(x0, z0, x1, z1, s.max.y);
     }
 }
 
@@ -135,35 +143,61 @@ float SceneryMap::top(vec2 p) const {
     return cellOf(p, x, z) ? top_[index(x, z)] : 0.0f;
 }
 
-void SceneryMap::raiseTop(int x, int z, float top) {
-    top_[index(x, z)] = top;
+void SceneryMap::raiseReaches(int x0, int z0, int x1, int z1, float top) {
+    // A kept square's highest rises to `top` where the square holds a raised cell: the raised
+    // cells spread by the reach along their rows, then along the columns (counts over runs).
+    const int w = x1 - x0 + 1, h = z1 - z0 + 1;
     for (Reach& kept : reaches_) {
         const int r = kept.cells;
-        for (int zz = std::max(z - r, 0); zz <= std::min(z + r, kSize - 1); ++zz)
-            for (int xx = std::max(x - r, 0); xx <= std::min(x + r, kSize - 1); ++xx)
-                kept.top[index(xx, zz)] = std::max(kept.top[index(xx, zz)], top);
+        const int ax = std::max(x0 - r, 0), bx = std::min(x1 + r, kSize - 1);
+        const int wide = bx - ax + 1;
+        std::vector<int> row(size_t(w) + 1), across(size_t(wide) * size_t(h), 0);
+        for (int z = 0; z < h; ++z) {
+            for (int x = 0; x < w; ++x) row[size_t(x) + 1] = row[size_t(x)] + raised_[size_t(z * w + x)];
+            for (int x = ax; x <= bx; ++x) {
+                const int from = std::max(x - r, x0) - x0, to = std::min(x + r, x1) - x0;
+                across[size_t(z * wide + (x - ax))] = from <= to && row[size_t(to) + 1] - row[size_t(from)] > 0;
+            }
+        }
+        std::vector<int> column(size_t(h) + 1);
+        for (int x = ax; x <= bx; ++x) {
+            for (int z = 0; z < h; ++z) column[size_t(z) + 1] = column[size_t(z)] + across[size_t(z * wide + (x - ax))];
+            for (int z = std::max(z0 - r, 0); z <= std::min(z1 + r, kSize - 1); ++z) {
+                const int from = std::max(z - r, z0) - z0, to = std::min(z + r, z1) - z0;
+                if (from <= to && column[size_t(to) + 1] - column[size_t(from)] > 0)
+                    kept.top[index(x, z)] = std::max(kept.top[index(x, z)], top);
+            }
+        }
     }
 }
+
+namespace {
+
+/// The highest of the 2r+1 values round each of `n` values `stride` apart, what lies beyond
+/// the ends counting as 0 (no height is below it): the running highest from each block's start
+/// and to each block's end, blocks 2r+1 long, meet in every window.
+void highestRound(const float* in, size_t stride, int n, int r, float* out, std::vector<float>& from,
+                  std::vector<float>& to) {
+    const int k = 2 * r + 1, m = (n + 2 * r + k - 1) / k * k; // padded to whole blocks
+    from.resize(size_t(m));
+    to.resize(size_t(m));
+    auto at = [&](int i) { return i >= r && i < r + n ? in[size_t(i - r) * stride] : 0.0f; };
+    for (int i = 0; i < m; ++i) from[size_t(i)] = i % k ? std::max(from[size_t(i) - 1], at(i)) : at(i);
+    for (int i = m - 1; i >= 0; --i) to[size_t(i)] = (i + 1) % k && i + 1 < m ? std::max(to[size_t(i) + 1], at(i)) : at(i);
+    for (int x = 0; x < n; ++x) out[size_t(x) * stride] = std::max(to[size_t(x)], from[size_t(x + k - 1)]);
+}
+
+} // namespace
 
 const std::vector<float>& SceneryMap::highestWithin(int cells) const {
     for (const Reach& r : reaches_)
         if (r.cells == cells) return r.top;
     // The square's highest is the highest of each row's stretch, then of the column's.
-    std::vector<float> rows(top_.size(), 0.0f), square(top_.size(), 0.0f);
+    std::vector<float> rows(top_.size(), 0.0f), square(top_.size(), 0.0f), from, to;
     for (int z = 0; z < kSize; ++z)
-        for (int x = 0; x < kSize; ++x) {
-            float high = 0;
-            for (int xx = std::max(x - cells, 0); xx <= std::min(x + cells, kSize - 1); ++xx)
-                high = std::max(high, top_[index(xx, z)]);
-            rows[index(x, z)] = high;
-        }
-    for (int z = 0; z < kSize; ++z)
-        for (int x = 0; x < kSize; ++x) {
-            float high = 0;
-            for (int zz = std::max(z - cells, 0); zz <= std::min(z + cells, kSize - 1); ++zz)
-                high = std::max(high, rows[index(x, zz)]);
-            square[index(x, z)] = high;
-        }
+        highestRound(&top_[size_t(index(0, z))], 1, kSize, cells, &rows[size_t(index(0, z))], from, to);
+    for (int x = 0; x < kSize; ++x)
+        highestRound(&rows[size_t(x)], kSize, kSize, cells, &square[size_t(x)], from, to);
     reaches_.push_back({cells, std::move(square)});
     return reaches_.back().top;
 }

@@ -74,7 +74,9 @@ class SceneryMap {
     static constexpr int kMostReach = 16; // cells; farther reaches look cell by cell
     mutable std::vector<Reach> reaches_;
     const std::vector<float>& highestWithin(int cells) const;
-    void raiseTop(int x, int z, float top);
+    /// Raises the kept squares over the cells of [x0, x1] x [z0, z1] marked in raised_.
+    void raiseReaches(int x0, int z0, int x1, int z1, float top);
+    std::vector<uint8_t> raised_; // the cells one solid raised, over its box
     std::vector<SeenSolid> floors_;
     std::unordered_map<uint64_t, double> firstSeen_; // solids seen once, by their place
     std::unordered_set<uint64_t> marked_;

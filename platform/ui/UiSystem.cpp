@@ -88,6 +88,7 @@ std::vector<UiNode> layoutAll(World& world, vec2 screen) {
         return world.walksBefore(a->entity(), b->entity());
     });
     std::vector<UiNode> nodes;
+    nodes.reserve(128); // a screen's widgets: one allocation, no regrowth
     for (Canvas* c : canvases)
         layoutTree(c->entity(), widgetsOf(c->entity()), c->rootRect(screen), c->scaleFor(screen), nodes);
     return nodes;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tf {
@@ -75,6 +77,47 @@ TEST(SceneryMap, TheHighestAlongAWayFollowsWhatIsAddedLaterAndTheMapsEdge) {
         {"a wide reach, looked at cell by cell", {-10, 0}, {-10, 0}, 24, 20},
     };
     for (const Ask& k : after) EXPECT_FLOAT_EQ(map.highestAlong(k.a, k.b, k.radius), k.high) << k.what;
+}
+
+TEST(SceneryMap, TheHighestRoundASpotIsTheHighestOfEveryCellWithinReach) {
+    // Scattered posts of many heights, some over the map's edge, seen in two batches (the
+    // second after the reaches are kept); each answer against a look at every cell round it.
+    SceneryMap map;
+    uint32_t seed = 7;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    auto scatter = [&](int n) {
+        std::vector<SeenSolid> posts;
+        for (int i = 0; i < n; ++i) {
+            vec3 at(next(-190, 190), 0, next(-190, 190));
+            float size = next(0.5f, 6), height = next(0.5f, 30);
+            posts.push_back(box(at, at + vec3(size, height, size)));
+        }
+        map.add(posts);
+    };
+    auto cellByCell = [&](vec2 p, int reach) {
+        float high = 0;
+        for (int dz = -reach; dz <= reach; ++dz)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                vec2 q = p + vec2(float(dx), float(dz)) * SceneryMap::kCell;
+                if (std::abs(q.x) < 180 && std::abs(q.y) < 180) high = std::max(high, map.top(q));
+            }
+        return high;
+    };
+    auto check = [&](const char* when) {
+        for (int reach : {0, 1, 2, 7, 16})
+            for (int i = 0; i < 60; ++i) {
+                vec2 p(std::floor(next(-182, 182)) + 0.5f, std::floor(next(-182, 182)) + 0.5f);
+                ASSERT_FLOAT_EQ(map.highestAlong(p, p, float(reach)), cellByCell(p, reach))
+                    << when << ", reach " << reach << " at " << p.x << ", " << p.y;
+            }
+    };
+    scatter(80);
+    check("first batch");
+    scatter(80);
+    check("second batch");
 }
 
 TEST(SceneryMap, FloorsAreWalkedOnAndThePlayAreaIsTheSmallestWideFloorUnderfoot) {
