@@ -51,11 +51,13 @@ void DrawBatcher::build(const std::vector<DrawItem>& items, const Frustum& view,
         bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
         std::uint64_t material = options.byMaterial ? item.material : 0;
         std::uint64_t key = (std::uint64_t(item.mesh) << 33) | (material << 1) | (mirrored ? 1u : 0u);
-        entries_.push_back({key, i, centre, radius});
+        const float distance = options.nearFirst ? glm::length(centre - options.eye) : 0.0f;
+        entries_.push_back({key, i, centre, radius, distance});
     }
-    // Stable, so items of one batch keep the scene's order.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Kept& a, const Kept& b) { return a.key < b.key; });
+    // Stable, so items of one batch keep the scene's order (or nearest first).
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Kept& a, const Kept& b) {
+        return a.key != b.key ? a.key < b.key : a.distance < b.distance;
+    });
 
     matrices_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -66,11 +68,15 @@ void DrawBatcher::build(const std::vector<DrawItem>& items, const Frustum& view,
             b.material = options.byMaterial ? item.material : kNoMaterial;
             b.mirrored = (entries_[i].key & 1u) != 0;
             b.first = static_cast<std::uint32_t>(matrices_.size());
+            b.nearest = entries_[i].distance;
             batches_.push_back(b);
         }
         matrices_.push_back(item.model);
         ++batches_.back().count;
     }
+    if (options.nearFirst)
+        std::stable_sort(batches_.begin(), batches_.end(),
+                         [](const DrawBatch& a, const DrawBatch& b) { return a.nearest < b.nearest; });
 }
 
 } // namespace tf

@@ -12,6 +12,7 @@
 namespace tf {
 
 struct DrawBatch {
+    float nearest = 0.0f; // distance of its nearest member (with Options::nearFirst)
     MeshId mesh = kNoMesh;
     MaterialId material = kNoMaterial; // kNoMaterial when batching ignores materials
     bool mirrored = false;             // negative-scale models wind the other way
@@ -31,6 +32,10 @@ class DrawBatcher {
         bool alongLight = false;
         glm::vec3 through{0.0f}, along{0.0f, -1.0f, 0.0f};
         float reach = 0.0f, smallest = 0.0f;
+        // Nearest first (batches by their nearest member, each batch's members by distance
+        // from `eye`), so that the depth test turns away what is hidden before it is shaded.
+        bool nearFirst = false;
+        glm::vec3 eye{0.0f};
     };
 
     /// Rebuilds the batches. Items with an unknown mesh are left out and counted in invalid().
@@ -43,6 +48,7 @@ class DrawBatcher {
         std::uint32_t item;
         glm::vec3 centre;
         float radius;
+        float distance; // from Options::eye, with nearFirst
     };
     /// The kept items, batch by batch.
     const std::vector<Kept>& kept() const { return entries_; }

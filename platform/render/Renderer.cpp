@@ -336,6 +336,9 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         }
         DrawBatcher::Options opt;
         opt.layerMask = camera.layerMask;
+        // Nearest first, where a view looks out over things that hide one another.
+        opt.nearFirst = camera.projection == RenderProjection::Perspective;
+        opt.eye = camera.position;
         g.batcher.build(frame.items, Frustum::fromMatrix(viewProj), meshes_, opt);
         g.meshes.warnInvalid(g.batcher);
         g.stats.culled += g.batcher.culled();
