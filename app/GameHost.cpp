@@ -163,8 +163,10 @@ std::unique_ptr<GameHost> GameHost::create(const HostConfig& config, Store* stor
 
 int64_t GameHost::run(int64_t frames, float frameStep) {
     // Headless frames take no wall time to speak of: background reads count as done when
-    // asked, so a run depends on its frames and input alone.
+    // asked, and the ad network's thread delivers within the frame, so a run depends on its
+    // frames and input alone.
     scenes->waitForBackgroundReads(true);
+    if (auto* ads = world.system<AdNetworks>()) ads->waitForEventsEachStep(true);
     int64_t ran = 0;
     for (; ran < frames && !world.app().quitRequested(); ++ran) {
         if (!frameTimes) {

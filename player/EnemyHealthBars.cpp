@@ -30,8 +30,22 @@ void EnemyHealthBars::start() {
     }
 }
 
-float EnemyHealthBars::share(EntityId id, float kind, float value) {
-    float& full = full_[id.packed() * 2 + uint64_t(kind)];
+EnemyHealthBars::Watch& EnemyHealthBars::watch(Entity& e) {
+    const EntityId id = e.id();
+    if (id.index >= watched_.size()) watched_.resize(std::max<size_t>(id.index + 1, watched_.size() * 2));
+    Watch& w = watched_[id.index];
+    if (w.gen != id.gen) {
+        // A target seen for the first time: nothing full yet, and its vehicle points (if any)
+        // looked up once instead of every frame.
+        w = {};
+        w.gen = id.gen;
+        w.tank = Ref<Tank>(e.getComponent<Tank>());
+        w.plane = Ref<Plane>(e.getComponent<Plane>());
+    }
+    return w;
+}
+
+float EnemyHealthBars::share(float& full, float value) {
     full = std::max(full, value);
     return full > 0 ? std::clamp(value / full, 0.0f, 1.0f) : 1.0f;
 }
@@ -50,9 +64,12 @@ void EnemyHealthBars::collect() {
         auto* dm = static_cast<DamageManager*>(c);
         if (dm->IsPlayer) continue;
         Entity& e = dm->entity();
-        float fill = share(e.id(), 0, float(dm->hp));
-        if (auto* tank = e.getComponent<Tank>()) fill = std::min(fill, share(e.id(), 1, tank->Health));
-        if (auto* plane = e.getComponent<Plane>()) fill = std::min(fill, share(e.id(), 1, plane->Health));
+        Watch& w = watch(e);
+        float fill = share(w.full[0], float(dm->hp));
+        if (w.tank.id())
+            if (Tank* tank = w.tank.get()) fill = std::min(fill, share(w.full[1], tank->Health));
+        if (w.plane.id())
+            if (Plane* plane = w.plane.get()) fill = std::min(fill, share(w.full[1], plane->Health));
         if (fill >= 1 || fill <= 0 || dm->hp <= 0) continue;
         vec3 at = e.transform().position() + vec3(0, above, 0);
         float d = glm::length(at - eye);

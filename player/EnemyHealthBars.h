@@ -7,12 +7,13 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace tf {
 
 class Image;
+class Plane;
+class Tank;
 
 class EnemyHealthBars : public Component {
   public:
@@ -42,14 +43,22 @@ class EnemyHealthBars : public Component {
         vec3 at;
         float fill, distance;
     };
+    // What is kept of one target, in the slot of its entity: the generation it was seen
+    // with, its vehicle points and the most hit points of each kind it has shown (its full bar).
+    struct Watch {
+        uint32_t gen = 0;
+        Ref<Tank> tank;
+        Ref<Plane> plane;
+        float full[2] = {0, 0}; // the damage manager's, the vehicle's
+    };
     void collect();
-    float share(EntityId id, float key, float value);
+    Watch& watch(Entity& e);
+    static float share(float& full, float value);
 
     std::vector<Bar> pool_;
     std::vector<Shown> shown_;
     std::vector<Candidate> candidates_;
-    // The most hit points each target has shown (its full bar), by entity and kind of points.
-    std::unordered_map<uint64_t, float> full_;
+    std::vector<Watch> watched_; // by entity slot index
 };
 
 } // namespace tf

@@ -4,6 +4,8 @@
 #include "platform/packages/ads/AdNetworks.h"
 #include "support/SceneHarness.h"
 
+#include <chrono>
+#include <functional>
 #include <thread>
 
 namespace tf {
@@ -29,8 +31,10 @@ class AdsManagerTest : public testsupport::SceneHarness {
         AdsManager::resetRun();
     }
 
-    /// Networks with short timings and the given behaviour, then the home scene's start-up.
-    AdsManager* start(const char* behaviour = "fill", const char* scene = kHomeScene) {
+    /// Networks with short timings and the given behaviour, then the home scene's start-up
+    /// (`beforeScene` runs in between, on the fresh networks).
+    AdsManager* start(const char* behaviour = "fill", const char* scene = kHomeScene,
+                      const std::function<void()>& beforeScene = {}) {
         AdSettings s;
         s.latency = 0.5f;
         s.videoSeconds = 2;
@@ -38,6 +42,7 @@ class AdsManagerTest : public testsupport::SceneHarness {
         s.closeAfterSeconds = 1;
         EXPECT_EQ(s.applyText(behaviour), "");
         nets = &AdNetworks::install(host->world, s);
+        if (beforeScene) beforeScene();
         loadText(scene, 0, "scene.json");
         return AdsManager::instance;
     }
@@ -166,6 +171,27 @@ TEST_F(AdsManagerTest, PrimaryRewardFromTheNetworksThreadIsPaidOnceOnTheNextFram
           "HandleRewardBasedVideoStarted event received", "HandleRewardBasedVideoClosed event received"})
         EXPECT_GE(log.count(line), 1) << line;
     EXPECT_EQ(log.count("HandleRewardBasedVideoOpened event received"), 1);
+}
+
+// A headless run is the same on a busy machine: the reward the network's thread is slow to
+// deliver is still in by the end of the frame that ended the video, and paid on the next.
+TEST_F(AdsManagerTest, HeadlessRunsSeeTheRewardOnTheSameFrameHoweverSlowTheNetworksThread) {
+    store->setInt("Cash", 1200);
+    AdSubscription slow;
+    AdsManager* ads = start("reward", kHomeScene, [&] {
+        // Subscribed before the controller, so it runs first and holds the thread up.
+        slow = nets->primary().rewardedVideo()->onRewarded.subscribe(
+            [](const AdReward&) { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+    });
+    host->run(6, step);
+    ASSERT_TRUE(ads->CheckRewardedAd());
+    host->world.time().setTimeScale(0);
+    ads->ShowRewardBasedVideo(500);
+    for (int i = 0; i < 100 && ads->rewardBasedVideo->isPlaying(); ++i) host->run(1, step);
+    ASSERT_FALSE(ads->rewardBasedVideo->isPlaying());
+    EXPECT_TRUE(AdsManager::callbackCalled);
+    host->run(1, step);
+    EXPECT_EQ(cash(), 1700);
 }
 
 TEST_F(AdsManagerTest, PrimaryRewardedVideoThatPaysNothing) {

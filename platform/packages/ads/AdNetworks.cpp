@@ -1,5 +1,6 @@
 #include "platform/packages/ads/AdNetworks.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace tf {
@@ -39,6 +40,8 @@ void AdNetworks::advance(float seconds) {
     }
     if (withheld_) return;
     primary_->advance(seconds);
+    if (waitEachStep_ && !primary_->waitForEvents())
+        log::warning("primary ad network: its thread has not delivered its events within 10 s");
     video_->advance(seconds);
     if (up > 0) inView_ += seconds;
     screensSeen_ = screensUp();

@@ -56,6 +56,10 @@ class AdNetworks : public WorldSystem {
     bool pressAdvert();
     /// Blocks until the primary network's thread has delivered its events.
     bool waitForEvents(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    /// With this on, each step waits until the primary network's thread has delivered what
+    /// the step posted (a reward), so the game sees it on the same frame however busy the
+    /// machine is. Headless runs turn it on: their frames are the whole clock.
+    void waitForEventsEachStep(bool wait) { waitEachStep_ = wait; }
 
   private:
     /// Full-screen adverts of both networks now, withheld or not.
@@ -69,6 +73,7 @@ class AdNetworks : public WorldSystem {
     bool withheld_ = false;
     std::size_t screensSeen_ = 0; // full-screen adverts up at the last step
     float inView_ = 0;
+    bool waitEachStep_ = false;
 };
 
 } // namespace tf
