@@ -24,9 +24,10 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 #if SHADOW_TAPS > 0
-uniform mat4 uLightViewProj;
+uniform mat4 uLightMap; // world to shadow map texture coordinates and depth, 0..1
 uniform float uShadowNormalOffset;
-out vec4 vLight;
+uniform vec3 uToSun;
+out vec3 vLight;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -38,9 +39,12 @@ void main() {
     mat3 cofactors = mat3(c0, cross(m[2], m[0]), cross(m[0], m[1]));
     vNormal = cofactors * aNormal * (dot(m[0], c0) < 0.0 ? -1.0 : 1.0);
 #if SHADOW_TAPS > 0
-    // Looking the shadow up a little off the surface keeps it from shadowing itself.
-    vec3 offset = normalize(vNormal) * uShadowNormalOffset;
-    vLight = uLightViewProj * vec4(world.xyz + offset, 1.0);
+    // Looking the shadow up a little off the surface, and a little nearer the sun where the
+    // light grazes it, keeps it from shadowing itself. The light's box is orthographic: no
+    // division by w.
+    vec3 n = normalize(vNormal);
+    vLight = (uLightMap * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
+    vLight.z -= 0.0002 + 0.0004 * (1.0 - abs(dot(n, uToSun)));
 #endif
     gl_Position = uViewProj * world;
 }
@@ -65,7 +69,7 @@ uniform vec2 uFogRange;
 out vec4 fragColor;
 )" TF_TO_SCREEN R"(
 #if SHADOW_TAPS > 0
-in vec4 vLight;
+in vec3 vLight;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 
@@ -80,17 +84,18 @@ const vec2 kShadowTaps[9] = vec2[9](vec2(-1.0, -1.0), vec2(0.0, -1.0), vec2(1.0,
     vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(-1.0, 1.0), vec2(0.0, 1.0), vec2(1.0, 1.0));
 #endif
 
-float sunVisibility(vec3 n) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0002 + 0.0004 * (1.0 - clamp(dot(n, uToSun), 0.0, 1.0));
+float sunVisibility() {
+#ifdef GL_ES
+    // No border to read as lit outside the map: said here.
+    if (vLight.x <= 0.0 || vLight.y <= 0.0 || vLight.x >= 1.0 || vLight.y >= 1.0) return 1.0;
+#endif
     float lit = 0.0;
     for (int i = 0; i < SHADOW_TAPS; ++i)
-        lit += texture(uShadowMap, vec3(p.xy + kShadowTaps[i] * uShadowTexel, p.z - bias));
+        lit += texture(uShadowMap, vec3(vLight.xy + kShadowTaps[i] * uShadowTexel, vLight.z));
     return lit * (1.0 / float(SHADOW_TAPS));
 }
 #else
-float sunVisibility(vec3 n) { return 1.0; }
+float sunVisibility() { return 1.0; }
 #endif
 
 void main() {
@@ -101,7 +106,7 @@ void main() {
         color = uAlbedo;
     } else {
         float diffuse = max(dot(n, uToSun), 0.0);
-        float sun = diffuse > 0.0 ? sunVisibility(n) : 0.0;
+        float sun = diffuse > 0.0 ? sunVisibility() : 0.0;
         vec3 toEye = normalize(uEye - vWorld);
         vec3 halfway = normalize(toEye + uToSun);
         float spec = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), uShininess) * uSpecular : 0.0;

@@ -10,6 +10,8 @@
 
 #include "platform/render/GlApi.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -355,7 +357,10 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         mesh.set("uGround", ambient * 0.45f + toLinear(frame.sky.bottom) * 0.08f);
         mesh.set("uEye", camera.position);
         if (taps > 0) {
-            mesh.set("uLightViewProj", lightViewProj);
+            // Clip space (-1..1) to the map's texture coordinates and depth (0..1).
+            const glm::mat4 toMap = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                                    glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+            mesh.set("uLightMap", toMap * lightViewProj);
             mesh.set("uShadowNormalOffset", shadowTexel * 1.5f);
             mesh.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(g.shadowPass.size())));
         }

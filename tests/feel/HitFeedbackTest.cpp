@@ -1,7 +1,8 @@
 // The fight made readable, on level 1 of the shipped scene: a punch that lands shows its
 // sparks and the hit marker in the frame it lands; the struck robot's health bar shows from
 // the first hit and goes at its death, with a kill confirmation; a blow on the player's robot
-// flashes the edges with an arrow towards the striker; the loss panel says why.
+// flashes the edges with an arrow towards the striker; the loss panel says why. A target that
+// takes the place of a gone one starts from its own full bar.
 #include "player/CombatHud.h"
 #include "player/EnemyHealthBars.h"
 #include "player/LossReason.h"
@@ -68,6 +69,32 @@ TEST_F(HitFeedback, EachPunchShowsSparksAndMarkerInItsFrameAndTheBarLastsFromFir
     EXPECT_FALSE(barOver(foe)) << "no bar once it is dead";
     runFor(0.5f);
     EXPECT_FALSE(hud->markerShown) << "the marker goes after a moment";
+}
+
+TEST_F(HitFeedback, ATargetTakingTheSlotOfAHurtOneStartsFromItsOwnFullBar) {
+    calmEnemies();
+    const vec3 at = robot->transform().position() + vec3(0, 0, 4);
+    auto target = [&](Entity* e, int hp) {
+        e->transform().setPosition(at);
+        e->addComponent<DamageManager>()->hp = hp;
+        return e;
+    };
+    Entity* first = target(world().createEntity("Target"), 100);
+    frame();
+    first->getComponent<DamageManager>()->hp = 60;
+    frame();
+    ASSERT_TRUE(barOver(first)) << "a hurt target shows its bar";
+    const uint32_t slot = first->id().index;
+    world().destroy(first);
+    frame();
+    Entity* next = nullptr;
+    for (int i = 0; i < 16 && !next; ++i)
+        if (Entity* e = world().createEntity("Target"); e->id().index == slot) next = e;
+    ASSERT_NE(next, nullptr) << "the freed slot is taken again";
+    target(next, 60);
+    frame();
+    frame();
+    EXPECT_FALSE(barOver(next)) << "60 is all the new target ever had: its bar is full and hidden";
 }
 
 TEST_F(HitFeedback, ABlowOnThePlayerFlashesTheEdgesWithAnArrowTowardsTheStriker) {
