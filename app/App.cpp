@@ -58,7 +58,8 @@ AutoplayPlan autoplayPlan(const Options& o) {
 struct BotSeatFor {
     BotSeatWorld world;
     std::optional<PacedSeat> paced;
-    BotSeatFor(GameHost& host, const AutoplayPlan& plan) : world(host.world, host.input) {
+    BotSeatFor(GameHost& host, const AutoplayPlan& plan)
+        : world(host.world, host.input, {1280, 720}, plan.skill.glanceEvery) {
         if (plan.skill.movesPerSecond > 0) paced.emplace(world, plan.skill.movesPerSecond);
     }
     BotSeat& seat() { return paced ? static_cast<BotSeat&>(*paced) : world; }

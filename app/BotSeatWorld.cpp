@@ -5,13 +5,21 @@
 
 namespace tf {
 
-BotSeatWorld::BotSeatWorld(World& world, Input& input, vec2 screen) : world_(world), input_(input), screen_(screen) {}
+BotSeatWorld::BotSeatWorld(World& world, Input& input, vec2 screen, double glanceEvery)
+    : world_(world), input_(input), screen_(screen), glanceEvery_(glanceEvery) {}
 
 const PlayerView& BotSeatWorld::look() {
     int64_t frame = world_.time().frameCount();
-    if (frame != viewFrame_) {
+    if (frame == viewFrame_) return view_;
+    viewFrame_ = frame;
+    // A small margin keeps the glances at the fixed frame steps (a step is not a whole number
+    // of seconds in binary).
+    double now = clock();
+    if (now - lastGlance_ >= glanceEvery_ - 1e-6) {
         view_ = observePlayerView(world_, screen_, sight_, &sightMemory_);
-        viewFrame_ = frame;
+        lastGlance_ = now;
+    } else {
+        refreshOwnPlace(world_, view_);
     }
     return view_;
 }

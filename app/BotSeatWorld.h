@@ -10,7 +10,9 @@ class Input;
 
 class BotSeatWorld : public BotSeat {
   public:
-    BotSeatWorld(World& world, Input& input, vec2 screen = {1280, 720});
+    /// Looks at the screen at most once every `glanceEvery` seconds of the player's clock
+    /// (0: every frame); between looks only the player's own place and the camera move on.
+    BotSeatWorld(World& world, Input& input, vec2 screen = {1280, 720}, double glanceEvery = 0);
 
     const PlayerView& look() override;
     const std::vector<SeenSolid>& scenery() override;
@@ -32,6 +34,8 @@ class BotSeatWorld : public BotSeat {
     SightMemory sightMemory_;
     std::vector<SeenSolid> scenery_;
     int64_t viewFrame_ = -1;
+    double glanceEvery_ = 0;
+    double lastGlance_ = -1e9;
 };
 
 } // namespace tf

@@ -53,7 +53,7 @@ void engineOnly(tf::World& world) {
 struct Pair {
     std::ostringstream progress; // the bot's lines are not the benchmark's
     Level bot{true}, engine{true};
-    tf::BotSeatWorld seat{bot.host->world, bot.host->input};
+    tf::BotSeatWorld seat{bot.host->world, bot.host->input, {1280, 720}, plan().skill.glanceEvery};
     tf::Autoplay player{seat, plan(), progress};
 
     Pair() {

@@ -51,7 +51,9 @@ void Autoplay::giveUp(const char* why) {
 
 void Autoplay::step() {
     const PlayerView& v = seat_.look();
-    hud_ = readHud(v);
+    // The HUD is read off the screen once a look: between looks the screen seen is the same.
+    if (v.seenFrame < 0 || v.seenFrame != hudSeen_) hud_ = readHud(v);
+    hudSeen_ = v.seenFrame;
     double now = seat_.clock(), dt = lastStep_ < 0 ? 0 : now - lastStep_;
     lastStep_ = now;
     if (!v.adverts.empty()) {

@@ -83,6 +83,7 @@ class Autoplay {
     std::unique_ptr<LevelPlayer> player_;
     std::vector<LevelReport> reports_;
     HudReading hud_;
+    int64_t hudSeen_ = -1; // the look hud_ was read from
 };
 
 } // namespace tf

@@ -22,13 +22,18 @@ struct BotSkill {
     double reaction = 0.25;     // s from first seeing a thing to acting on it
     float aimSpread = 2.0f;     // degrees: how far off its aim may be, drawn afresh now and then
     double movesPerSecond = 10; // how often its hands may change the controls (0: every frame)
+    /// s between its looks at the screen (0: every frame): a person glances at the screen about
+    /// as often as the hands move, not every frame; what it knows without looking (its own
+    /// place and heading, the camera's) is always fresh.
+    double glanceEvery = 0.1;
 
     /// Held to a person's limits. The view turns only with the look stick, whose full push
     /// turns it at the camera's stick speed (140 degrees a second, below the 360 of a quick
     /// mouse hand).
     static BotSkill person() { return {}; }
-    /// The bot's own reflexes: it acts on what it sees at once, aims true, moves every frame.
-    static BotSkill perfect() { return {"perfect", 0, 0, 0}; }
+    /// The bot's own reflexes: it acts on what it sees at once, aims true, moves and looks every
+    /// frame.
+    static BotSkill perfect() { return {"perfect", 0, 0, 0, 0}; }
 };
 
 class LevelPlayer {

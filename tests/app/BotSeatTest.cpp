@@ -68,5 +68,34 @@ TEST_F(BotSeatTest, TheBotGoesOnlyForTheEnemyItCanSee) {
     EXPECT_EQ(player.doing(), "going for a robot");
 }
 
+TEST_F(BotSeatTest, BetweenGlancesOnlyItsOwnPlaceMovesOn) {
+    load(kField);
+    frame();
+    BotSeatWorld seat(world(), host->input, {1280, 720}, 0.1); // a look every 5 frames of 0.02 s
+    auto openAt = [](const PlayerView& v) {
+        for (const SeenThing& t : v.things)
+            if (t.tag == "Enemy") return t.position.x;
+        return 0.0f;
+    };
+    int64_t firstLook = seat.look().seenFrame;
+    EXPECT_FLOAT_EQ(openAt(seat.look()), -14);
+    find("Open")->transform().setPosition(vec3(-18, 1, 40));
+    find("Me")->transform().setPosition(vec3(3, 0, 2));
+    find("Eye")->transform().setPosition(vec3(3, 2, 0));
+    for (int k = 1; k < 5; ++k) {
+        frame();
+        const PlayerView& v = seat.look();
+        EXPECT_EQ(v.frame, world().time().frameCount());
+        EXPECT_EQ(v.seenFrame, firstLook) << "frame " << k;
+        EXPECT_FLOAT_EQ(openAt(v), -14) << "frame " << k;
+        ASSERT_TRUE(v.mapCentre);
+        EXPECT_FLOAT_EQ(v.mapCentre->x, 3) << "frame " << k;
+        EXPECT_FLOAT_EQ(v.cameraPosition.x, 3) << "frame " << k;
+    }
+    frame();
+    EXPECT_EQ(seat.look().seenFrame, world().time().frameCount());
+    EXPECT_FLOAT_EQ(openAt(seat.look()), -18);
+}
+
 } // namespace
 } // namespace tf

@@ -224,9 +224,29 @@ bool PlayerView::shows(std::string_view part) const {
     return false;
 }
 
+void refreshOwnPlace(World& world, PlayerView& view) {
+    view.frame = world.time().frameCount();
+    const Camera* camera = mainCamera(world);
+    view.hasCamera = camera != nullptr;
+    if (camera) {
+        const Transform& t = camera->entity().transform();
+        view.cameraPosition = t.position();
+        view.cameraForward = t.forward();
+    }
+    const MiniMap* map = world.findComponent<MiniMap>();
+    if (map && map->enabled()) {
+        view.mapCentre = map->targetPosition();
+        view.mapHeading = map->targetHeading();
+    } else {
+        view.mapCentre.reset();
+        view.mapHeading = 0;
+    }
+}
+
 PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule, SightMemory* memory) {
     PlayerView view;
     view.frame = world.time().frameCount();
+    view.seenFrame = view.frame;
     view.screenSize = screenSize;
     Eyes eyes{world};
     eyes.frustumOnly = rule == SightRule::Frustum;

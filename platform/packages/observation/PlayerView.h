@@ -46,6 +46,9 @@ struct SeenAdvert {
 
 struct PlayerView {
     int64_t frame = 0;
+    /// The frame the things, the screen's widgets and the adverts were looked at (eyes glance
+    /// at a screen rather than read it whole every frame; -1: not known, read it afresh).
+    int64_t seenFrame = -1;
     vec2 screenSize{0.0f};
     bool hasCamera = false;
     vec3 cameraPosition{0.0f};
@@ -107,6 +110,11 @@ class SightMemory {
 /// a memory, the person's looks of the last few frames hold.
 PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule = SightRule::Person,
                              SightMemory* memory = nullptr);
+
+/// Brings what a player knows without looking up to date in `view`: the frame, the camera's
+/// place and heading, the minimap's centre and heading (the player's own form). What was seen
+/// (the things, the screen, the adverts) stays as the last look left it.
+void refreshOwnPlace(World& world, PlayerView& view);
 
 /// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
 /// centre): every visible shape that is not part of a tagged thing (the player, the enemies,
