@@ -107,6 +107,7 @@ HudReading readHud(const PlayerView& v) {
     h.form = readForm(v);
     h.health = readHealth(v);
     h.locked = v.shows("TARGET LOCKED");
+    h.airborne = buttonStartingWith(v, "LAND") != nullptr;
     for (const UiDrawItem& i : v.screen) // read in place: the screen's texts are not copied
         if (i.kind == UiDrawKind::Text && i.text.rfind("You have to Destroy", 0) == 0) {
             size_t at = i.text.find("Time = ");

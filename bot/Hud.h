@@ -26,6 +26,7 @@ struct HudReading {
     int health = -1;      // percent of the bar, -1 when no bar is shown
     int briefedTime = -1; // the level's time as the briefing states it (-1 when not shown)
     bool locked = false;  // the lock light is lit
+    bool airborne = false; // the robot's land button shows: it is off the ground
     bool won = false, lost = false;
 };
 

@@ -376,8 +376,12 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         map_.look(seat_.scenery(), now_);
         lastScenery_ = now_;
     }
-    remember(v, me);
-    explore(hud, me);
+    // What it saw changes only when it looks again; its own place moves on every frame.
+    if (v.seenFrame < 0 || v.seenFrame != lastLook_) {
+        lastLook_ = v.seenFrame;
+        remember(v, me);
+        explore(hud, me);
+    }
 
     Form form = hud.form;
     if (form != form_) {
@@ -415,7 +419,7 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         vec2 spot = openSpot(flat(me), room, top);
         open.at = {spot.x, 0, spot.y};
         if (form == Form::Car) drive(v, hud, open, me);
-        else walk(v, open, me);
+        else walk(v, hud, open, me);
         return;
     }
     // Out of the air it comes down where it is: over the ground the level is played on, not
@@ -429,14 +433,14 @@ void LevelPlayer::step(const PlayerView& v, const HudReading& hud) {
         return;
     }
     switch (form) {
-    case Form::Robot: return walk(v, goal_, me);
+    case Form::Robot: return walk(v, hud, goal_, me);
     case Form::Car: return drive(v, hud, goal_, me);
     case Form::Flyer: return fly(v, hud, goal_, me);
     default: return;
     }
 }
 
-void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
+void LevelPlayer::walk(const PlayerView& v, const HudReading& hud, Goal g, vec3 me) {
     if (g.aim == Aim::None) {
         release();
         return;
@@ -459,7 +463,7 @@ void LevelPlayer::walk(const PlayerView& v, Goal g, vec3 me) {
     // Pickups up on the scenery: jump, fly up above them, over and down onto them.
     // (A key floats at 1.6 m over its ground: that one is taken walking through it.)
     bool high = g.aim == Aim::Pickup && up > kOverhead && (d < 10 || (d < 25 && map_.blocked(flat(g.at))));
-    bool airborne = buttonStartingWith(v, "LAND") != nullptr; // shown while off the ground
+    bool airborne = hud.airborne;
     if (!high && flying_) {
         pulse("Alpha9");
         flying_ = toggled_ = false;
@@ -578,19 +582,25 @@ void LevelPlayer::fly(const PlayerView& v, const HudReading& hud, const Goal& g,
     vec2 to = flat(g.at) - flat(me);
     float turn = lengthOf(to) > 1 ? turnTo(heading, to) + (g.aim == Aim::Flyer ? aimError() : 0.0f) : 0;
     // Keep off what stands too tall to climb over in time: in danger, turn the least way that
-    // is clear; else go the clear way nearest the wanted one.
+    // is clear; else go the clear way nearest the wanted one. The way round is chosen at each
+    // look at the screen and held until the next.
     auto clear = [&](float degrees) {
         vec2 dir = headingDir(degrees);
         return map_.highestAlong(flat(me) + dir * 2.0f, flat(me) + dir * 32.0f, 7) <= me.y - 5;
     };
-    float base = clear(v.mapHeading) ? v.mapHeading + turn : v.mapHeading;
-    for (int k = 0; k <= 9; ++k) {
-        float h = base + float(k) * 20;
-        if (clear(h) || (k > 0 && clear(h = base - float(k) * 20))) {
-            turn = turnTo(heading, headingDir(h));
-            break;
+    if (v.seenFrame < 0 || v.seenFrame != wayLook_) {
+        wayLook_ = v.seenFrame;
+        wayRound_.reset();
+        float base = clear(v.mapHeading) ? v.mapHeading + turn : v.mapHeading;
+        for (int k = 0; k <= 9; ++k) {
+            float h = base + float(k) * 20;
+            if (clear(h) || (k > 0 && clear(h = base - float(k) * 20))) {
+                if (k > 0 || base != v.mapHeading + turn) wayRound_ = h; // else the wanted way is clear
+                break;
+            }
         }
     }
+    if (wayRound_) turn = turnTo(heading, headingDir(*wayRound_));
     axis("Hori", std::clamp(turn / 30.0f, -1.0f, 1.0f));
     axis("Jump", d > 60 && std::fabs(turn) < 30 ? 1.0f : -1.0f);
     if (hud.locked && now_ - lastMissile_ > 1) {

@@ -71,7 +71,7 @@ class LevelPlayer {
     bool nearest(const char* tag, vec3 me, Goal& out, Aim aim) const;
     Form formFor(const Goal& g) const;
     void changeForm(const PlayerView& v, Form now, Form want);
-    void walk(const PlayerView& v, Goal g, vec3 me);
+    void walk(const PlayerView& v, const HudReading& hud, Goal g, vec3 me);
     void drive(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     void fly(const PlayerView& v, const HudReading& hud, const Goal& g, vec3 me);
     vec2 waypoint(vec3 me, vec3 to);
@@ -96,6 +96,7 @@ class LevelPlayer {
     float aimError_ = 0;
     double aimDrawn_ = -1e9;
     double now_ = 0, lastFrame_ = -1;
+    int64_t lastLook_ = -1; // the look last made sense of (PlayerView::seenFrame)
     SceneryMap map_;
     double lastScenery_ = -1e9;
     std::vector<Sighting> sightings_;
@@ -137,6 +138,9 @@ class LevelPlayer {
     bool toggled_ = false; // flight asked for, not yet seen
     double lastHop_ = -1e9, toggledAt_ = -1e9;
     double airborneSince_ = 0, lastLanding_ = -1e9;
+    // The flying car's way round what stands in its way (a heading), as chosen at a look.
+    std::optional<float> wayRound_;
+    int64_t wayLook_ = -1;
     // The flying car's climb, from how its place changes.
     vec3 lastPos_{0.0f};
     float climb_ = 0, climbRate_ = 0;

@@ -216,9 +216,10 @@ float SceneryMap::highestAlong(vec2 a, vec2 b, float radius) const {
             high = std::max(high, (*square)[index(cx, cz)]);
             continue;
         }
-        for (int z = cz - r; z <= cz + r; ++z)
-            for (int x = cx - r; x <= cx + r; ++x)
-                if (x >= 0 && z >= 0 && x < kSize && z < kSize) high = std::max(high, top_[index(x, z)]);
+        // Off the map (or farther than the kept squares reach): the cells round it that lie on
+        // the map, one by one.
+        for (int z = std::max(cz - r, 0); z <= std::min(cz + r, kSize - 1); ++z)
+            for (int x = std::max(cx - r, 0); x <= std::min(cx + r, kSize - 1); ++x) high = std::max(high, top_[index(x, z)]);
     }
     return high;
 }
