@@ -25,7 +25,7 @@ const PlayerView& BotSeatWorld::look() {
 }
 
 const std::vector<SeenSolid>& BotSeatWorld::scenery() {
-    scenery_ = observeScenery(world_, look());
+    scenery_ = observeScenery(world_, look(), &sceneryBoxes_);
     return scenery_;
 }
 

@@ -33,6 +33,7 @@ class BotSeatWorld : public BotSeat {
     PlayerView view_;
     SightMemory sightMemory_;
     std::vector<SeenSolid> scenery_;
+    SceneryBoxes sceneryBoxes_;
     int64_t viewFrame_ = -1;
     double glanceEvery_ = 0;
     double lastGlance_ = -1e9;

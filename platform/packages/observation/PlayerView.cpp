@@ -302,7 +302,29 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule, Sigh
     return view;
 }
 
-std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
+namespace {
+
+/// The box of the renderer's shape and whether it stands upright: as kept in `boxes` while the
+/// renderer's place and shape are as they were, else measured now (and kept).
+const SceneryBoxes::Kept& measured(const MeshRenderer& r, SceneryBoxes* boxes) {
+    const ComponentId id = r.id();
+    const Transform& t = r.entity().transform();
+    if (boxes->kept.size() <= id.index) boxes->kept.resize(size_t(id.index) + 1);
+    SceneryBoxes::Kept& k = boxes->kept[id.index];
+    if (k.generation == id.gen && k.placed == t.version() && k.mesh == int(r.mesh)) return k;
+    const mat4& m = t.localToWorld();
+    k.min = vec3(std::numeric_limits<float>::max()), k.max = vec3(-std::numeric_limits<float>::max());
+    shapeBox(r.entity(), r.mesh, k.min, k.max);
+    k.upright = std::fabs(m[1][0]) + std::fabs(m[1][2]) < 1e-3f * (std::fabs(m[1][1]) + 1e-6f);
+    k.generation = id.gen;
+    k.placed = t.version();
+    k.mesh = int(r.mesh);
+    return k;
+}
+
+} // namespace
+
+std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view, SceneryBoxes* boxes) {
     constexpr float kFlat = 0.4f;       // roads, fields and glows: nothing to walk round
     constexpr float kFloorWidth = 40.0f; // what lies flat and is this wide both ways is a floor
     std::vector<SeenSolid> out;
@@ -314,13 +336,13 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
     }
     float mapRange = 0;
     if (const MiniMap* map = world.findComponent<MiniMap>(); map && map->enabled() && view.mapCentre) mapRange = map->range;
+    SceneryBoxes once; // without boxes kept from call to call: each is measured afresh
     for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
         if (!r->enabled() || r->minimapOnly) continue;
         const Entity& e = r->entity();
         if (!e.activeInHierarchy() || partOfTaggedThing(e)) continue;
-        const mat4& m = e.transform().localToWorld();
-        vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        shapeBox(e, r->mesh, lo, hi);
+        const SceneryBoxes::Kept& box = measured(*r, boxes ? boxes : &once);
+        const vec3 lo = box.min, hi = box.max;
         bool floor = hi.y - lo.y < kFlat;
         if (floor && (hi.x - lo.x < kFloorWidth || hi.z - lo.z < kFloorWidth)) continue;
         vec3 centre = (lo + hi) * 0.5f;
@@ -331,8 +353,7 @@ std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view) {
             onMap = d.x * d.x + d.z * d.z <= reach * reach;
         }
         if (!onMap && !(camera && inView(vp, centre))) continue;
-        bool upright = std::fabs(m[1][0]) + std::fabs(m[1][2]) < 1e-3f * (std::fabs(m[1][1]) + 1e-6f);
-        bool round = upright && r->mesh != PrimitiveShape::Box && r->mesh != PrimitiveShape::Plane;
+        bool round = box.upright && r->mesh != PrimitiveShape::Box && r->mesh != PrimitiveShape::Plane;
         out.push_back({lo, hi, round && !floor, floor});
     }
     return out;

@@ -116,9 +116,23 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule = Sig
 /// (the things, the screen, the adverts) stays as the last look left it.
 void refreshOwnPlace(World& world, PlayerView& view);
 
+/// The boxes observeScenery measured, each kept while its shape's place is unchanged (most
+/// scenery never moves), so that looking at the scenery again measures only what moved.
+struct SceneryBoxes {
+    struct Kept {
+        uint32_t generation = 0; // of the renderer that was measured (0: none)
+        uint64_t placed = 0;     // its transform's version then
+        int mesh = -1;
+        vec3 min{0.0f}, max{0.0f};
+        bool upright = false;
+    };
+    std::vector<Kept> kept; // by the renderer's component index
+};
+
 /// The scenery drawn in `view` (in the main camera's view or within the minimap's range of its
 /// centre): every visible shape that is not part of a tagged thing (the player, the enemies,
 /// the pickups); of what lies flat on the ground (roads, fields, glows) only the wide floors.
-std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view);
+/// With `boxes`, what was measured before is taken from there while it has not moved.
+std::vector<SeenSolid> observeScenery(World& world, const PlayerView& view, SceneryBoxes* boxes = nullptr);
 
 } // namespace tf

@@ -79,6 +79,31 @@ TEST_F(PlayerViewTest, SceneryIsWhatStandsUpAndIsNotPartOfATaggedThingWithTheFlo
     EXPECT_NEAR(yard.max.z, 40, 1e-3);
 }
 
+TEST_F(PlayerViewTest, KeptSceneryBoxesFollowWhatMovesOrChangesShape) {
+    load(kScene);
+    frame();
+    SceneryBoxes boxes;
+    MeshRenderer* shape = comp<MeshRenderer>("Post");
+    auto post = [&] {
+        PlayerView v = observePlayerView(world(), {1280, 720});
+        for (const SeenSolid& s : observeScenery(world(), v, &boxes))
+            if (s.max.y > 7) return s;
+        return SeenSolid{};
+    };
+    EXPECT_NEAR(post().min.x, 4.5f, 1e-3);
+    EXPECT_NEAR(post().min.x, 4.5f, 1e-3); // as kept
+    // Moved on its own, and with what it stands on.
+    find("Post")->transform().setPosition(vec3(-5, 4, 20));
+    EXPECT_NEAR(post().min.x, -5.5f, 1e-3);
+    find("Post")->transform().setParent(find("Hut"));
+    find("Hut")->transform().setPosition(vec3(-6, 1, 20));
+    EXPECT_NEAR(post().min.x, -3.5f, 1e-3);
+    // A box now, no longer round.
+    EXPECT_TRUE(post().round);
+    shape->mesh = PrimitiveShape::Box;
+    EXPECT_FALSE(post().round);
+}
+
 // A camera looking north along an open street with the fog ending at 60 m; a wall across
 // the street 20 m ahead, and an enemy that the test moves about.
 constexpr const char* kStreet = R"({"settings": {"fog": {"start": 20, "end": 60}}, "entities": [
