@@ -7,6 +7,7 @@
 #include "platform/packages/ads/AdOverlayLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "support/ScreenRects.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,14 +15,8 @@
 namespace tf {
 namespace {
 
-bool overlap(const UiRect& a, const UiRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-std::string show(const UiRect& r) {
-    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) +
-           " x " + std::to_string(int(r.height));
-}
+using testsupport::meets;
+using testsupport::show;
 
 class BannerRoom : public screentest::ScreenHost {
   protected:
@@ -50,7 +45,7 @@ class BannerRoom : public screentest::ScreenHost {
                 if (!reachable) continue;
                 ++pressable;
                 for (const AdBannerLayout& banner : layout.banners)
-                    EXPECT_FALSE(overlap(r, banner.rect))
+                    EXPECT_FALSE(meets(r, banner.rect))
                         << int(screen.x) << "x" << int(screen.y) << ": " << b->path() << " " << show(r) << " meets the "
                         << overlay.banners[banner.banner].unitId << " banner " << show(banner.rect);
             }
@@ -123,7 +118,7 @@ TEST_F(BannerRoom, EveryRowOfTheSettingsControlsPageShowsAboveTheBanners) {
                         rows.y + rows.height <= screen.y)
                 << size << ": " << column << " " << show(rows) << " runs off the screen";
             for (const AdBannerLayout& banner : layout.banners)
-                EXPECT_FALSE(overlap(rows, banner.rect))
+                EXPECT_FALSE(meets(rows, banner.rect))
                     << size << ": " << column << " " << show(rows) << " meets the "
                     << overlay.banners[banner.banner].unitId << " banner " << show(banner.rect);
         }
