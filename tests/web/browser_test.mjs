@@ -79,8 +79,11 @@ const server = spawn('python3', [path.join(root, 'scripts/web_server.py'), webDi
 children.push(server);
 const address = (await lineOf(server.stdout, /(http:\/\/127\.0\.0\.1:\d+\/)/, 'the web server'))[1];
 profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'triform-web-'));
+// Headless Chromium's own screen must hold the window (in either orientation): touches on a
+// window larger than its screen start but never move.
+const screenSide = Math.max(PHONE.width, PHONE.height);
 const browser = spawn(chromium, [
-  '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--headless=new', `--screen-info={0,0 ${screenSide}x${screenSide}}`, '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--remote-debugging-port=0', `--user-data-dir=${profileDir}`, '--no-first-run', '--no-default-browser-check',
   '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--mute-audio',
   '--autoplay-policy=no-user-gesture-required', `--window-size=${PHONE.width},${PHONE.height}`, 'about:blank',
