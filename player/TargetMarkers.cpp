@@ -2,9 +2,11 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/HudOverlay.h"
+#include "player/KeepClear.h"
 #include "progression/GameManager.h"
 
 #include <cstdio>
@@ -26,12 +28,29 @@ Color targetKindColor(const std::string& tag) {
     return {1, 1, 1, 1};
 }
 
+namespace {
+
+constexpr vec2 kArrowSize{30, 30};
+constexpr vec2 kLabelSize{90, 22};
+constexpr float kLabelOffset = 30; // from the arrow's centre to its distance's, inwards
+constexpr float kControlGap = 8;   // kept between a marker and a control
+
+// The arrow and its distance around the marker's point, in canvas units.
+UiRect footprint(vec2 labelAt) {
+    const vec2 lo = glm::min(-kArrowSize * 0.5f, labelAt - kLabelSize * 0.5f);
+    const vec2 hi = glm::max(kArrowSize * 0.5f, labelAt + kLabelSize * 0.5f);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+} // namespace
+
 void TargetMarkers::start() {
     shown_.reserve(size_t(std::max(markers, 0)));
     found_.reserve(64);
+    controls_.reserve(32);
     for (int i = 0; i < std::max(markers, 0); ++i) {
-        Image* arrow = hud::image(world(), entity(), "Edge Marker", "arrow", {1, 1, 1, 1}, {30, 30});
-        Text* label = hud::text(world(), entity(), "Edge Distance", 16, {1, 1, 1, 1}, {90, 22});
+        Image* arrow = hud::image(world(), entity(), "Edge Marker", "arrow", {1, 1, 1, 1}, kArrowSize);
+        Text* label = hud::text(world(), entity(), "Edge Distance", 16, {1, 1, 1, 1}, kLabelSize);
         arrow->entity().setActive(false);
         label->entity().setActive(false);
         pool_.push_back({Ref<Image>(arrow), Ref<Text>(label)});
@@ -60,7 +79,16 @@ void TargetMarkers::lateUpdate() {
                 found.push_back({e, tags[k], glm::length(e->transform().position() - from)});
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.d < b.d; });
-    const float aspect = world().app().screenWidth() / world().app().screenHeight();
+    const vec2 screenSize(world().app().screenWidth(), world().app().screenHeight());
+    const float aspect = screenSize.x / screenSize.y;
+    // Canvas units to pixels, for the markers' own extent.
+    float unit = 1;
+    for (Entity* e = &entity(); e; e = e->transform().parent())
+        if (const auto* canvas = e->getComponent<Canvas>()) {
+            unit = canvas->scaleFor(screenSize);
+            break;
+        }
+    bool controlsFound = false; // the controls' rectangles, gathered once a marker needs them
     size_t next = 0;
     const std::optional<Camera::Projector> screen = found.empty() ? std::nullopt : hud::screenProjector(world());
     for (const Candidate& c : found) {
@@ -73,8 +101,25 @@ void TargetMarkers::lateUpdate() {
         if (glm::length(d) < 1e-4f) d = vec2(0, 0.5f);
         const float reach = 0.5f - margin;
         const float k = reach / std::max(std::abs(d.x), std::abs(d.y));
-        const vec2 at = vec2(0.5f) + d * k;
+        vec2 at = vec2(0.5f) + d * k;
         const float angle = glm::degrees(std::atan2(d.x * aspect, -d.y));
+        const float r = glm::radians(angle);
+        const vec2 inward = vec2(-std::sin(r), std::cos(r)) * kLabelOffset;
+        // Off the buttons and the touch controls: slid along its edge past them.
+        if (!controlsFound) {
+            hud::controlRects(world(), screenSize, controls_);
+            controlsFound = true;
+        }
+        if (!controls_.empty() && screenSize.x > 0 && screenSize.y > 0) {
+            const vec2 lo = screenSize * margin, hi = screenSize * (1.0f - margin);
+            const bool alongY = std::abs(d.x) >= std::abs(d.y);
+            const UiRect foot = footprint(inward).scaled(unit);
+            const vec2 p = hud::clearOf(at * screenSize, foot, controls_, alongY, alongY ? lo.y : lo.x,
+                                        alongY ? hi.y : hi.x, screenSize, kControlGap * unit);
+            at = p / screenSize;
+            // The next markers keep off this one as well.
+            controls_.push_back({p.x + foot.x, p.y + foot.y, foot.width, foot.height});
+        }
         Marker& m = pool_[next++];
         const Color colour = targetKindColor(c.tag);
         const int metres = int(std::lround(c.d));
@@ -91,8 +136,7 @@ void TargetMarkers::lateUpdate() {
             std::snprintf(words, sizeof words, "%d m", metres);
             if (t->text != words) t->text = words;
             // The distance sits on the inner side of its arrow.
-            const float r = glm::radians(angle);
-            hud::pin(t->entity(), at, vec2(-std::sin(r), std::cos(r)) * 30.0f);
+            hud::pin(t->entity(), at, inward);
         }
         shown_.push_back({c.e->id(), c.tag, at, metres, angle});
     }

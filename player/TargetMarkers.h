@@ -2,10 +2,12 @@
 // Markers at the screen's edge for the nearest targets still to get that are out of view:
 // each an arrow towards it in its kind's colour (robots red, vehicles orange, flyers blue,
 // keys yellow, boxes green) with its distance in metres. Keys and boxes are marked once the
-// level asks for them. Sits on an entity under the HUD canvas.
+// level asks for them. A marker keeps off the on-screen buttons and touch controls, slid
+// along its edge past them. Sits on an entity under the HUD canvas.
 #include "platform/core/Handle.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
+#include "platform/ui/RectTransform.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +47,7 @@ class TargetMarkers : public Component {
     std::vector<Marker> pool_;
     std::vector<Shown> shown_;
     std::vector<Candidate> found_;
+    std::vector<UiRect> controls_; // what the markers keep off, this frame, in pixels
 };
 
 /// The colour the HUD gives a kind of target (by its tag).

@@ -7,20 +7,16 @@
 #include "platform/packages/ads/AdOverlayLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "support/ScreenRects.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace tf {
 namespace {
 
-bool overlap(const UiRect& a, const UiRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-std::string show(const UiRect& r) {
-    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " + std::to_string(int(r.width)) +
-           " x " + std::to_string(int(r.height));
-}
+using testsupport::meets;
+using testsupport::show;
 
 class BannerRoom : public screentest::ScreenHost {
   protected:
@@ -49,7 +45,7 @@ class BannerRoom : public screentest::ScreenHost {
                 if (!reachable) continue;
                 ++pressable;
                 for (const AdBannerLayout& banner : layout.banners)
-                    EXPECT_FALSE(overlap(r, banner.rect))
+                    EXPECT_FALSE(meets(r, banner.rect))
                         << int(screen.x) << "x" << int(screen.y) << ": " << b->path() << " " << show(r) << " meets the "
                         << overlay.banners[banner.banner].unitId << " banner " << show(banner.rect);
             }
@@ -89,6 +85,43 @@ TEST_F(BannerRoom, NoButtonOfAnyPanelMeetsABannerAtAnySupportedSize) {
         if (std::string(panel) == "HUD/Paused/Controls Page") find("HUD/Paused")->setActive(true);
         frame();
         expectClear(panel, true);
+    }
+}
+
+// The settings' controls page: every row of its table is on the screen and clear of the
+// banners the settings show, on a 4:3 screen as on wide ones.
+TEST_F(BannerRoom, EveryRowOfTheSettingsControlsPageShowsAboveTheBanners) {
+    loadScene(0);
+    frame();
+    click("Canvas/Panel/Settings");
+    click("Canvas/Settings/Window/Controls");
+    ASSERT_TRUE(find("Canvas/Controls Page")->activeInHierarchy());
+    AdOverlay overlay;
+    overlay.banners.push_back({"top", BannerSize::Standard, BannerPosition::Top, 320, 50});
+    overlay.banners.push_back({"rect", BannerSize::MediumRectangle, BannerPosition::BottomLeft, 300, 250});
+    for (vec2 screen : {vec2{800, 600}, vec2{1024, 768}, vec2{1280, 720}, vec2{1920, 1080}, vec2{2340, 1080}}) {
+        const std::string size = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        const AdOverlayLayout layout = layoutAdOverlay(overlay, screen);
+        const std::vector<UiDrawItem> items = UiSystem::collectDrawList(world(), screen);
+        for (const char* column : {"Actions", "Keyboard", "Gamepad", "Touch"}) {
+            const EntityId id = find(std::string("Canvas/Controls Page/Window/") + column)->id();
+            const auto item = std::find_if(items.begin(), items.end(), [&](const UiDrawItem& i) {
+                return i.entity == id && i.kind == UiDrawKind::Text;
+            });
+            ASSERT_NE(item, items.end()) << size << ": " << column << " is drawn";
+            // The rows as the painter sets them: from the top, a line of 1.12 font sizes each.
+            const int lines = int(std::count(item->text.begin(), item->text.end(), '\n')) + 1;
+            UiRect rows = item->rect;
+            rows.height = float(lines) * item->fontSize * 1.12f;
+            EXPECT_LE(rows.height, item->rect.height + 0.5f) << size << ": " << column << " holds its rows";
+            EXPECT_TRUE(rows.x >= 0 && rows.y >= 0 && rows.x + rows.width <= screen.x &&
+                        rows.y + rows.height <= screen.y)
+                << size << ": " << column << " " << show(rows) << " runs off the screen";
+            for (const AdBannerLayout& banner : layout.banners)
+                EXPECT_FALSE(meets(rows, banner.rect))
+                    << size << ": " << column << " " << show(rows) << " meets the "
+                    << overlay.banners[banner.banner].unitId << " banner " << show(banner.rect);
+        }
     }
 }
 
