@@ -169,5 +169,29 @@ TEST_F(CarOnTheFloors, TheCarTakingOverFromAFlyingCarLowDownStaysOnTheFloor) {
     }
 }
 
+// The land drawn beyond a district's ground carries the car wherever it is drawn.
+TEST_F(CarOnTheFloors, TheLandBeyondTheGroundCarriesTheCar) {
+    struct Case {
+        const char* what;
+        int level;
+        vec3 at;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"harbour, east", 4, {140, 0.7f, 280}, 90},   {"harbour, south", 4, {0, 0.7f, 160}, 180},
+        {"harbour, west", 4, {-200, 0.7f, 280}, -90}, {"town, north-east corner", 3, {125, 0.7f, 125}, 45},
+        {"airfield, south", 7, {300, 0.7f, -100}, 180},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(toCar(c.level));
+        const float yaw = glm::radians(c.yaw);
+        launch(c.at, c.yaw, 20.f * vec3(std::sin(yaw), 0, std::cos(yaw)));
+        key(Key::W, true);
+        runFor(3);
+        key(Key::W, false);
+        expectDriving(c.what);
+    }
+}
+
 } // namespace
 } // namespace tf
