@@ -16,6 +16,13 @@ namespace {
 
 class CarOnTheFloors : public testsupport::ShippedContent {
   protected:
+    /// A place in a level, and the heading (degrees, 0: north, 90: east) to start it with.
+    struct Spot {
+        const char* what;
+        int level;
+        vec3 at;
+        float yaw;
+    };
     TransformObject* tx = nullptr;
     Entity* car = nullptr;
 
@@ -140,18 +147,12 @@ TEST_F(CarOnTheFloors, RampsStopACarAtTheirHighEndAndLaunchItFromTheLowEnd) {
 // The flying car turning into the car low over a floor leaves the car on that floor, not
 // ten metres under it.
 TEST_F(CarOnTheFloors, TheCarTakingOverFromAFlyingCarLowDownStaysOnTheFloor) {
-    struct Case {
-        const char* what;
-        int level;
-        vec3 at;
-        float yaw;
-    };
-    const Case cases[] = {
+    const Spot cases[] = {
         {"town ground", 3, {0, 1.5f, -40}, 180},
         {"town outskirts", 3, {200, 1.5f, 30}, 90},
         {"pass outskirts", 10, {440, 4, 280}, 90},
     };
-    for (const Case& c : cases) {
+    for (const Spot& c : cases) {
         ASSERT_NO_FATAL_FAILURE(toCar(c.level));
         tap(Key::Num2); // take off
         runFor(2.6f);
@@ -171,18 +172,12 @@ TEST_F(CarOnTheFloors, TheCarTakingOverFromAFlyingCarLowDownStaysOnTheFloor) {
 
 // The land drawn beyond a district's ground carries the car wherever it is drawn.
 TEST_F(CarOnTheFloors, TheLandBeyondTheGroundCarriesTheCar) {
-    struct Case {
-        const char* what;
-        int level;
-        vec3 at;
-        float yaw;
-    };
-    const Case cases[] = {
+    const Spot cases[] = {
         {"harbour, east", 4, {140, 0.7f, 280}, 90},   {"harbour, south", 4, {0, 0.7f, 160}, 180},
         {"harbour, west", 4, {-200, 0.7f, 280}, -90}, {"town, north-east corner", 3, {125, 0.7f, 125}, 45},
         {"airfield, south", 7, {300, 0.7f, -100}, 180},
     };
-    for (const Case& c : cases) {
+    for (const Spot& c : cases) {
         ASSERT_NO_FATAL_FAILURE(toCar(c.level));
         const float yaw = glm::radians(c.yaw);
         launch(c.at, c.yaw, 20.f * vec3(std::sin(yaw), 0, std::cos(yaw)));
