@@ -2,6 +2,7 @@
 // outskirts round it: after a hard landing, at a ramp and where it takes over from a flying car
 // low over the ground it ends up on its wheels, on top of the floor, and still steers.
 #include "platform/core/World.h"
+#include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/vehicle/RaycastCar.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/TransformObject.h"
@@ -142,6 +143,35 @@ TEST_F(CarOnTheFloors, RampsStopACarAtTheirHighEndAndLaunchItFromTheLowEnd) {
     EXPECT_GT(highest, 2.f) << "took off";
     EXPECT_LT(car->transform().position().z, -131.f) << "landed beyond the ground's edge";
     expectDriving("landed on the outskirts");
+}
+
+// Driven at top speed with one side over Ramp 3, the car rolls onto its roof and lands on the
+// outskirts beyond the ground. It scrapes to a stop there instead of gliding on to the edge of
+// the world, and the player can leave it as the robot.
+TEST_F(CarOnTheFloors, ACarRolledOverOffARampScrapesToAStop) {
+    for (float x : {28.f, 36.f}) {
+        SCOPED_TRACE(x);
+        ASSERT_NO_FATAL_FAILURE(toCar(3));
+        launch({x, 0.7f, -80}, 180, {0, 0, -26});
+        key(Key::W, true);
+        runFor(3);
+        key(Key::W, false);
+        runFor(4);
+        const vec3 at = car->transform().position();
+        ASSERT_LT((car->transform().rotation() * vec3(0, 1, 0)).y, 0.5f) << "rolled over";
+        EXPECT_EQ(wheelsDown(), 0);
+        EXPECT_LT(glm::length(body().velocity()), 0.5f) << "still sliding";
+        EXPECT_GT(at.z, -250.f) << "the outskirts end at -450";
+        EXPECT_GT(at.y, 0.f) << "below the floor";
+
+        tap(Key::Num1); // back to the robot, on its feet where the car lies
+        runFor(3);
+        Entity* robot = tx->robotBody();
+        ASSERT_TRUE(robot->activeInHierarchy());
+        EXPECT_TRUE(robot->getComponent<ThirdPersonController>()->isGrounded);
+        EXPECT_LT(glm::length(vec2(robot->transform().position().x - at.x, robot->transform().position().z - at.z)),
+                  3.f);
+    }
 }
 
 // The flying car turning into the car low over a floor leaves the car on that floor, not
