@@ -8,12 +8,15 @@
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/minimap/MapMarker.h"
 #include "platform/packages/minimap/MiniMap.h"
+#include "platform/packages/vehicle/RaycastCar.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 #include "player/TutorialLink.h"
 #include "progression/GameManager.h"
 #include "rules/SavedKeys.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tf {
@@ -105,6 +108,20 @@ void setKinematic(Entity* e, bool on) {
 void place(Entity* e, const vec3& position, const quat& rotation) {
     if (!e) return;
     e->transform().setPositionAndRotation(position, rotation);
+}
+
+// Where the car takes over from the flying car: 10 units below it, but never under the floor
+// beneath it (a flying car skimming the ground would leave the car below the world, to fall
+// out of it). Over a floor nearer than that the car starts a metre above it and drops onto
+// its springs.
+vec3 carBelowFlyer(World& world, const Entity& car, const vec3& flyer) {
+    constexpr float kDrop = 10, kClearance = 1;
+    vec3 at = flyer - vec3(0, kDrop, 0);
+    const RaycastCar* wheels = car.getComponent<RaycastCar>();
+    const LayerMask floors = wheels ? wheels->groundMask : Physics::layerMask(world, {"Default", "Ground"});
+    if (auto hit = Physics::raycast(world, flyer, vec3(0, -1, 0), kDrop + kClearance, floors, false))
+        at.y = std::max(at.y, hit->point.y + kClearance);
+    return at;
 }
 
 // Rotation about world up only, by the heading of `of`.
@@ -396,7 +413,7 @@ void TransformObject::TransformCarFromFlyingCarButton() {
     Entity* fly = flyBody();
     freeze(fly, true);
     if (Entity* car = carBody(); car && fly)
-        place(car, fly->transform().position() - vec3(0, 10, 0), fly->transform().rotation());
+        place(car, carBelowFlyer(world(), *car, fly->transform().position()), fly->transform().rotation());
     showEffectAt(fly);
     callLater("TransformCarFromFlyingCar", 1.4f);
     setPanel(1);

@@ -161,6 +161,8 @@ TEST_F(Switches, EachSwitchWaitsItsDelayAndEndsInItsForm) {
             frames(30); // the car drops onto the ground
         }
         if (c.from == Start::FlyingCar) {
+            // In the air, where the take-off button puts it, well clear of the floor.
+            tx->flyBody()->transform().setPosition(tx->carBody()->transform().position() + vec3(0, 20, 0));
             tx->TransformFlying();
             frames(5);
         }

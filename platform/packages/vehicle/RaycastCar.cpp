@@ -44,6 +44,10 @@ constexpr int kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3;
 constexpr float kDegToRad = 3.14159265f / 180.f;
 // Below this speed (m/s) a throttle against the motion no longer brakes but drives.
 constexpr float kStoppedSpeed = 0.6f;
+// A car tipped further than 60 degrees with no wheel on the ground lies on its side or roof:
+// its body then scrapes along the floor with this friction instead of gliding on.
+constexpr float kOverturnedUp = 0.5f;
+constexpr float kOverturnedFriction = 1.f;
 
 float clampUnit(float v, float lo = -1.f) {
     return std::isfinite(v) ? std::clamp(v, lo, 1.f) : 0.f;
@@ -103,6 +107,7 @@ bool RaycastCar::ensureSim() {
     // The wheels hold the road by their own grip; the body itself slides along whatever it
     // touches (a wall, a kerb's edge, another car) instead of catching on it.
     physics->backend().setFriction(id, std::max(bodyFriction, 0.f));
+    overturned_ = false;
     for (int i = 0; i < 4; ++i) {
         WheelDesc d;
         d.connection = mounts_[i] + vec3(0, suspensionRestLength, 0);
@@ -117,6 +122,7 @@ bool RaycastCar::ensureSim() {
 void RaycastCar::fixedUpdate() {
     if (!ensureSim()) return;
     sim_->setGroundMask(groundMask.value);
+    scrapeWhenOverturned();
     const float dt = world().time().fixedDeltaTime();
     const float speed = sim_->forwardSpeed();
     const float throttle = clampUnit(control.throttle);
@@ -151,6 +157,18 @@ void RaycastCar::fixedUpdate() {
     sim_->setSteering(kFrontRight, steerDeg_ * kDegToRad);
     sim_->setSteering(kRearLeft, 0.f);
     sim_->setSteering(kRearRight, 0.f);
+}
+
+// The body's low friction lets an upright car glance off walls and kerbs; a car lying on its
+// side or roof would glide on the same way for kilometres, so it scrapes to a stop instead.
+void RaycastCar::scrapeWhenOverturned() {
+    bool wheelDown = false;
+    for (int i = 0; i < 4; ++i) wheelDown = wheelDown || sim_->wheelTouching(i);
+    const bool over = !wheelDown && (transform().rotation() * vec3(0, 1, 0)).y < kOverturnedUp;
+    if (over == overturned_) return;
+    overturned_ = over;
+    if (PhysicsSystem* physics = Physics::system(world()))
+        physics->backend().setFriction(sim_->chassis(), over ? kOverturnedFriction : std::max(bodyFriction, 0.f));
 }
 
 void RaycastCar::update() {

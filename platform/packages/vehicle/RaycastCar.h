@@ -18,8 +18,10 @@
 // car rolls brakes instead, and then reverses once the car has almost stopped. With no
 // throttle and no brake the car rolls to a stop on rollingBrake. Steering turns the front
 // wheels towards steer × maxSteerAngle at steerSpeed degrees per second, and at top speed
-// only highSpeedSteer of that angle. A car without a Rigidbody (or physics) logs one line and
-// never drives; one that is hidden or kinematic (as when the robot changes form) rests.
+// only highSpeedSteer of that angle. The body slides on bodyFriction while the car is upright;
+// lying on its side or roof with no wheel down, it scrapes to a stop. A car without a
+// Rigidbody (or physics) logs one line and never drives; one that is hidden or kinematic (as
+// when the robot changes form) rests.
 #include "platform/core/Reflection.h"
 #include "platform/packages/vehicle/VehicleControl.h"
 #include "platform/physics/RaycastVehicleSim.h"
@@ -73,6 +75,7 @@ class RaycastCar : public Component {
   private:
     bool ensureSim();
     void placeWheels();
+    void scrapeWhenOverturned();
 
     std::unique_ptr<RaycastVehicleSim> sim_;
     std::array<EntityRef, 4> wheels_;
@@ -82,6 +85,7 @@ class RaycastCar : public Component {
     Ref<Rigidbody> body_;
     float steerDeg_ = 0;
     bool warned_ = false;
+    bool overturned_ = false; // lying on its side or roof, scraping with a high friction
 };
 
 } // namespace tf
