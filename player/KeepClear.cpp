@@ -52,6 +52,13 @@ template <class T> std::vector<T*>& scratch() {
 
 } // namespace
 
+void prepareControlRects(World& world) {
+    world.findComponents<Button>(scratch<Button>(), true);
+    scratch<Button>().clear();
+    world.findComponents<TouchControls>(scratch<TouchControls>(), true);
+    scratch<TouchControls>().clear();
+}
+
 void controlRects(World& world, vec2 screen, std::vector<UiRect>& out) {
     out.clear();
     std::vector<Button*>& buttons = scratch<Button>();

@@ -18,6 +18,10 @@ namespace hud {
 /// (cleared first; its memory is kept).
 void controlRects(World& world, vec2 screen, std::vector<UiRect>& out);
 
+/// Grows the lists `controlRects` keeps to every button and touch control there is, shown or
+/// not, so that controls coming into view later do not make a frame allocate.
+void prepareControlRects(World& world);
+
 /// Where a marker that stands at `at` on the screen's edge (pixels) shows clear of every
 /// rectangle of `keepOut`, `gap` pixels apart at least. `foot` is the marker's extent around
 /// `at` (`at` + foot.min() .. `at` + foot.max()). `alongY`: it stands on the left or right edge

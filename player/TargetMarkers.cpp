@@ -55,6 +55,7 @@ void TargetMarkers::start() {
         label->entity().setActive(false);
         pool_.push_back({Ref<Image>(arrow), Ref<Text>(label)});
     }
+    hud::prepareControlRects(world());
 }
 
 void TargetMarkers::lateUpdate() {
