@@ -147,6 +147,12 @@ bool HintTarget::ringControl(const HintPlace& p, RectTransform& ringRect) {
             if (b.name == p.control) at = b.position, radius = b.radius;
     }
     if (radius <= 0) return false;
+    // The ring goes where the panel lays the control out on this screen.
+    const vec2 screen(world().app().screenWidth(), world().app().screenHeight());
+    if (screen.x > 0 && screen.y > 0) {
+        radius = touchRadius(radius, screen) / screen.y;
+        at = touchPoint(at, screen) / screen;
+    }
     const float size = 2 * radius * canvasHeight(entity()) + 2 * kRingMargin;
     ringRect.anchorMin = ringRect.anchorMax = at;
     ringRect.pivot = {0.5f, 0.5f};

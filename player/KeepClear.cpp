@@ -70,14 +70,14 @@ void controlRects(World& world, vec2 screen, std::vector<UiRect>& out) {
         if (canvasRect(b->entity(), screen, r, scale) && r.width > 0 && r.height > 0) out.push_back(r.scaled(scale));
     }
     buttons.clear();
-    // The touch controls: positions are fractions of the screen, radii of its height.
+    // The touch controls, where the component lays them out.
     std::vector<TouchControls*>& touch = scratch<TouchControls>();
     world.findComponents<TouchControls>(touch);
     for (const TouchControls* t : touch) {
         if (!t->isActiveAndEnabled() || !t->visible()) continue;
-        out.push_back(around(t->joystickPosition * screen, std::max(t->joystickRadius, 0.0f) * screen.y));
+        out.push_back(around(touchPoint(t->joystickPosition, screen), touchRadius(t->joystickRadius, screen)));
         for (const TouchButton& b : t->buttons)
-            out.push_back(around(b.position * screen, std::max(b.radius, 0.0f) * screen.y));
+            out.push_back(around(touchPoint(b.position, screen), touchRadius(b.radius, screen)));
     }
     touch.clear();
 }

@@ -30,15 +30,31 @@ namespace {
 constexpr float kStickGrab = 1.6f;
 constexpr float kButtonGrab = 1.2f;
 
+// The tallest the controls' area gets, as a share of the screen's width.
+constexpr float kTallestArea = 0.75f;
+
+float areaHeight(vec2 screen) {
+    return std::min(screen.y, screen.x * kTallestArea);
+}
+
 vec2 at(vec2 fraction, vec2 screen) {
-    return fraction * screen;
+    return touchPoint(fraction, screen);
 }
 
 float radiusOf(float fraction, vec2 screen) {
-    return std::max(fraction, 0.0f) * screen.y;
+    return touchRadius(fraction, screen);
 }
 
 } // namespace
+
+vec2 touchPoint(vec2 fraction, vec2 screen) {
+    const float h = areaHeight(screen);
+    return {fraction.x * screen.x, (screen.y - h) + fraction.y * h};
+}
+
+float touchRadius(float fraction, vec2 screen) {
+    return std::max(fraction, 0.0f) * areaHeight(screen);
+}
 
 vec2 TouchControls::baseCentre(vec2 screen) const {
     return at(joystickPosition, screen);

@@ -4,9 +4,11 @@
 // show once a finger touches the screen (or always, with alwaysVisible) and hide again when
 // keys, the mouse or a game controller are used.
 //
-// Positions are fractions of the screen (x of its width, y of its height, from the top-left
-// corner); radii are fractions of the screen's height, so the controls stay round on any
-// screen. The joystick's axes read -1..1 with y positive upwards, the way "Vertical" does
+// Positions are fractions of the controls' area (x of its width, y of its height, from its
+// top-left corner); radii are fractions of its height, so the controls stay round on any
+// screen. The area is the whole screen while the screen is no taller than 4:3; on a taller
+// one (a phone held upright) it is a 4:3 band across the bottom, so the controls keep the
+// spacing they have on a 4:3 screen instead of growing into one another. The joystick's axes read -1..1 with y positive upwards, the way "Vertical" does
 // for the W key. This component only keeps the state: the input devices pass the touches in
 // (screen points in pixels, origin top-left) and feed the values to Input; the renderer
 // draws visual().
@@ -41,6 +43,11 @@ struct TouchVisual {
     Round knob; // where the stick is pushed to; `pressed` while a finger holds it
     std::vector<Round> buttons;
 };
+
+/// Where a control at `fraction` of the controls' area sits on `screen`, in pixels.
+vec2 touchPoint(vec2 fraction, vec2 screen);
+/// A control's radius in pixels on `screen`, from its fraction of the area's height.
+float touchRadius(float fraction, vec2 screen);
 
 class TouchControls : public Component {
   public:
