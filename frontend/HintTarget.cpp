@@ -51,9 +51,10 @@ bool touchShown(const World& world) {
     return false;
 }
 
-float canvasHeight(const Entity& e) {
-    if (auto* c = e.getComponentInParent<Canvas>()) return c->referenceResolution.y;
-    return 720;
+// Canvas units per screen pixel for `e` on `screen`.
+float unitsPerPixel(const Entity& e, vec2 screen) {
+    if (auto* c = e.getComponentInParent<Canvas>()) return 1 / c->scaleFor(screen);
+    return 1;
 }
 
 /// The width the words need at their size (a little generous: no line may be cut).
@@ -146,14 +147,11 @@ bool HintTarget::ringControl(const HintPlace& p, RectTransform& ringRect) {
         for (const TouchButton& b : touch->buttons)
             if (b.name == p.control) at = b.position, radius = b.radius;
     }
-    if (radius <= 0) return false;
-    // The ring goes where the panel lays the control out on this screen.
+    // The ring goes round the control where the panel lays it out on this screen.
     const vec2 screen(world().app().screenWidth(), world().app().screenHeight());
-    if (screen.x > 0 && screen.y > 0) {
-        radius = touchRadius(radius, screen) / screen.y;
-        at = touchPoint(at, screen) / screen;
-    }
-    const float size = 2 * radius * canvasHeight(entity()) + 2 * kRingMargin;
+    if (radius <= 0 || !(screen.x > 0 && screen.y > 0)) return false;
+    const float size = 2 * touchRadius(radius, screen) * unitsPerPixel(entity(), screen) + 2 * kRingMargin;
+    at = touchPoint(at, screen) / screen;
     ringRect.anchorMin = ringRect.anchorMax = at;
     ringRect.pivot = {0.5f, 0.5f};
     ringRect.sizeDelta = {size, size};

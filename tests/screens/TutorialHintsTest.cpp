@@ -101,6 +101,19 @@ TEST_F(TutorialHints, WithoutTouchTheWordsNameTheKeyAndWithTouchTheyRingTheContr
     EXPECT_EQ(stick->currentWords(), "Move with the stick");
     const UiRect ring = rectOf(stick->ring);
     EXPECT_NEAR(ring.center().x, 0.15f * kScreen.x, 2) << "round the stick";
+    // At every window shape the ring goes round the stick where it is drawn, a little wider.
+    TouchControls* panel = find("HUD/Robot Buttons")->getComponent<TouchControls>();
+    for (vec2 screen : {vec2{844, 390}, vec2{2340, 1080}, vec2{720, 1280}, vec2{390, 844}, kScreen}) {
+        const std::string size = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        world().app().setScreenSize(screen.x, screen.y);
+        frame();
+        const TouchVisual::Round base = panel->visual(screen).base;
+        const UiRect r = UiSystem::screenRect(*stick->ring.get(), screen);
+        EXPECT_NEAR(r.center().x, base.centre.x, 2) << size;
+        EXPECT_NEAR(r.center().y, base.centre.y, 2) << size;
+        EXPECT_GE(r.width, 2 * base.radius) << size;
+        EXPECT_LE(r.width, 2 * base.radius + 30) << size;
+    }
     // A control that is always on screen is ringed where it is, and its key is named.
     show("Lock Pointer");
     HintTarget* lock = hint("Lock Pointer");
