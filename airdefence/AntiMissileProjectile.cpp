@@ -1,7 +1,9 @@
 #include "airdefence/AntiMissileProjectile.h"
 
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace tf {
 
@@ -26,10 +28,8 @@ namespace {
 /// The layers that stop a round on `layer`: those the collision matrix lets it touch, its own
 /// excepted (rounds do not stop one another).
 LayerMask stoppingLayers(const PhysicsSystem& physics, int layer) {
-    LayerMask mask{0};
-    for (int other = 0; other < 32; ++other)
-        if (other != layer && physics.layersCollide(layer, other)) mask.value |= 1u << other;
-    return mask;
+    if (layer < 0 || layer >= 32) return LayerMask{0};
+    return LayerMask{physics.backend().layers().row(layer) & ~(1u << layer)};
 }
 
 } // namespace

@@ -154,7 +154,7 @@ struct SegmentWalk : btBroadphaseRayCallback {
 /// the boxes that meet its own box, which tests each tree node more cheaply than the library's
 /// ray walk; every candidate still gets the exact test, so the hits are the same.
 void walkSegment(const PhysicsWorld::Impl& w, SegmentWalk& walk) {
-    constexpr btScalar kShort = 4.f; // m
+    constexpr btScalar kShort = 8.f; // m
     btDbvtBroadphase& broadphase = const_cast<btDbvtBroadphase&>(w.broadphase);
     if ((walk.to - walk.from).length2() > kShort * kShort) {
         broadphase.rayTest(walk.from, walk.to, walk);
