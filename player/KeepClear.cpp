@@ -44,24 +44,23 @@ bool clear(vec2 at, const UiRect& foot, const std::vector<UiRect>& keepOut, floa
     return std::none_of(keepOut.begin(), keepOut.end(), [&](const UiRect& k) { return meets(r, k, gap); });
 }
 
-// Lists kept from frame to frame: steady frames allocate nothing.
-template <class T> std::vector<T*>& scratch() {
-    static thread_local std::vector<T*> found;
-    return found;
-}
-
 } // namespace
 
-void prepareControlRects(World& world) {
-    world.findComponents<Button>(scratch<Button>(), true);
-    scratch<Button>().clear();
-    world.findComponents<TouchControls>(scratch<TouchControls>(), true);
-    scratch<TouchControls>().clear();
+void ControlLists::reserveFor(const World& world) {
+    world.findComponents<Button>(buttons, true);
+    buttons.clear();
+    world.findComponents<TouchControls>(touch, true);
+    touch.clear();
 }
 
 void controlRects(World& world, vec2 screen, std::vector<UiRect>& out) {
+    ControlLists lists;
+    controlRects(world, screen, out, lists);
+}
+
+void controlRects(World& world, vec2 screen, std::vector<UiRect>& out, ControlLists& lists) {
     out.clear();
-    std::vector<Button*>& buttons = scratch<Button>();
+    std::vector<Button*>& buttons = lists.buttons;
     world.findComponents<Button>(buttons);
     for (Button* b : buttons) {
         if (!b->isActiveAndEnabled()) continue;
@@ -71,7 +70,7 @@ void controlRects(World& world, vec2 screen, std::vector<UiRect>& out) {
     }
     buttons.clear();
     // The touch controls, where the component lays them out.
-    std::vector<TouchControls*>& touch = scratch<TouchControls>();
+    std::vector<TouchControls*>& touch = lists.touch;
     world.findComponents<TouchControls>(touch);
     for (const TouchControls* t : touch) {
         if (!t->isActiveAndEnabled() || !t->visible()) continue;
