@@ -5,26 +5,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TouchControls.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
 namespace tf::hud {
 
 namespace {
-
-// `e`'s rectangle in canvas units and its canvas's scale; false when no canvas holds it.
-// Walks up without building a list: this runs every frame.
-bool canvasRect(const Entity& e, vec2 screen, UiRect& r, float& scale) {
-    if (const auto* c = e.getComponent<Canvas>()) {
-        r = c->rootRect(screen);
-        scale = c->scaleFor(screen);
-        return true;
-    }
-    const Entity* parent = e.transform().parent();
-    if (!parent || !canvasRect(*parent, screen, r, scale)) return false;
-    if (const auto* rt = e.getComponent<RectTransform>()) r = rt->place(r);
-    return true;
-}
 
 UiRect around(vec2 centre, float radius) {
     return {centre.x - radius, centre.y - radius, radius * 2, radius * 2};
@@ -64,9 +51,9 @@ void controlRects(World& world, vec2 screen, std::vector<UiRect>& out, ControlLi
     world.findComponents<Button>(buttons);
     for (Button* b : buttons) {
         if (!b->isActiveAndEnabled()) continue;
-        UiRect r;
-        float scale = 1;
-        if (canvasRect(b->entity(), screen, r, scale) && r.width > 0 && r.height > 0) out.push_back(r.scaled(scale));
+        if (!b->entity().getComponentInParent<Canvas>()) continue;
+        const UiRect r = UiSystem::screenRect(b->entity(), screen);
+        if (r.width > 0 && r.height > 0) out.push_back(r);
     }
     buttons.clear();
     // The touch controls, where the component lays them out.
