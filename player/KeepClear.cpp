@@ -5,26 +5,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TouchControls.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
 namespace tf::hud {
 
 namespace {
-
-// `e`'s rectangle in canvas units and its canvas's scale; false when no canvas holds it.
-// Walks up without building a list: this runs every frame.
-bool canvasRect(const Entity& e, vec2 screen, UiRect& r, float& scale) {
-    if (const auto* c = e.getComponent<Canvas>()) {
-        r = c->rootRect(screen);
-        scale = c->scaleFor(screen);
-        return true;
-    }
-    const Entity* parent = e.transform().parent();
-    if (!parent || !canvasRect(*parent, screen, r, scale)) return false;
-    if (const auto* rt = e.getComponent<RectTransform>()) r = rt->place(r);
-    return true;
-}
 
 UiRect around(vec2 centre, float radius) {
     return {centre.x - radius, centre.y - radius, radius * 2, radius * 2};
@@ -44,34 +31,33 @@ bool clear(vec2 at, const UiRect& foot, const std::vector<UiRect>& keepOut, floa
     return std::none_of(keepOut.begin(), keepOut.end(), [&](const UiRect& k) { return meets(r, k, gap); });
 }
 
-// Lists kept from frame to frame: steady frames allocate nothing.
-template <class T> std::vector<T*>& scratch() {
-    static thread_local std::vector<T*> found;
-    return found;
-}
-
 } // namespace
 
-void prepareControlRects(World& world) {
-    world.findComponents<Button>(scratch<Button>(), true);
-    scratch<Button>().clear();
-    world.findComponents<TouchControls>(scratch<TouchControls>(), true);
-    scratch<TouchControls>().clear();
+void ControlLists::reserveFor(const World& world) {
+    world.findComponents<Button>(buttons, true);
+    buttons.clear();
+    world.findComponents<TouchControls>(touch, true);
+    touch.clear();
 }
 
 void controlRects(World& world, vec2 screen, std::vector<UiRect>& out) {
+    ControlLists lists;
+    controlRects(world, screen, out, lists);
+}
+
+void controlRects(World& world, vec2 screen, std::vector<UiRect>& out, ControlLists& lists) {
     out.clear();
-    std::vector<Button*>& buttons = scratch<Button>();
+    std::vector<Button*>& buttons = lists.buttons;
     world.findComponents<Button>(buttons);
     for (Button* b : buttons) {
         if (!b->isActiveAndEnabled()) continue;
-        UiRect r;
-        float scale = 1;
-        if (canvasRect(b->entity(), screen, r, scale) && r.width > 0 && r.height > 0) out.push_back(r.scaled(scale));
+        if (!b->entity().getComponentInParent<Canvas>()) continue;
+        const UiRect r = UiSystem::screenRect(b->entity(), screen);
+        if (r.width > 0 && r.height > 0) out.push_back(r);
     }
     buttons.clear();
     // The touch controls, where the component lays them out.
-    std::vector<TouchControls*>& touch = scratch<TouchControls>();
+    std::vector<TouchControls*>& touch = lists.touch;
     world.findComponents<TouchControls>(touch);
     for (const TouchControls* t : touch) {
         if (!t->isActiveAndEnabled() || !t->visible()) continue;

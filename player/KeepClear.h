@@ -9,18 +9,28 @@
 
 namespace tf {
 
+class Button;
+class TouchControls;
 class World;
 
 namespace hud {
 
+/// The controls `controlRects` looks at, kept by a caller that asks every frame so that
+/// steady frames allocate nothing.
+struct ControlLists {
+    std::vector<Button*> buttons;
+    std::vector<TouchControls*> touch;
+    /// Room for every button and touch control there is, shown or not, so that controls
+    /// coming into view later do not make a frame allocate.
+    void reserveFor(const World& world);
+};
+
 /// The screen rectangles (pixels, origin top-left) of every button under a canvas that shows
 /// and of the touch controls that show (the joystick's ring, the round buttons), into `out`
 /// (cleared first; its memory is kept).
+void controlRects(World& world, vec2 screen, std::vector<UiRect>& out, ControlLists& lists);
+/// The same with lists of its own, for a caller that asks once.
 void controlRects(World& world, vec2 screen, std::vector<UiRect>& out);
-
-/// Grows the lists `controlRects` keeps to every button and touch control there is, shown or
-/// not, so that controls coming into view later do not make a frame allocate.
-void prepareControlRects(World& world);
 
 /// Where a marker that stands at `at` on the screen's edge (pixels) shows clear of every
 /// rectangle of `keepOut`, `gap` pixels apart at least. `foot` is the marker's extent around

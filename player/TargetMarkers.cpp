@@ -55,7 +55,7 @@ void TargetMarkers::start() {
         label->entity().setActive(false);
         pool_.push_back({Ref<Image>(arrow), Ref<Text>(label)});
     }
-    hud::prepareControlRects(world());
+    controlLists_.reserveFor(world());
 }
 
 void TargetMarkers::lateUpdate() {
@@ -108,7 +108,7 @@ void TargetMarkers::lateUpdate() {
         const vec2 inward = vec2(-std::sin(r), std::cos(r)) * kLabelOffset;
         // Off the buttons and the touch controls: slid along its edge past them.
         if (!controlsFound) {
-            hud::controlRects(world(), screenSize, controls_);
+            hud::controlRects(world(), screenSize, controls_, controlLists_);
             controlsFound = true;
         }
         if (!controls_.empty() && screenSize.x > 0 && screenSize.y > 0) {

@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/RectTransform.h"
+#include "player/KeepClear.h"
 
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ class TargetMarkers : public Component {
     std::vector<Shown> shown_;
     std::vector<Candidate> found_;
     std::vector<UiRect> controls_; // what the markers keep off, this frame, in pixels
+    hud::ControlLists controlLists_;
 };
 
 /// The colour the HUD gives a kind of target (by its tag).

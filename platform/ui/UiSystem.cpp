@@ -153,16 +153,24 @@ bool UiSystem::setToggle(World& world, std::string_view path, bool on, std::stri
     return true;
 }
 
+namespace {
+
+// `e`'s rectangle in the units of the canvas above it, which lands in `canvas` (null: none,
+// and the units are the screen's pixels). Walks up without building a list: the HUD asks for
+// buttons' rectangles every frame.
+UiRect canvasUnitsRect(const Entity& e, vec2 screen, const Canvas*& canvas) {
+    if ((canvas = e.getComponent<Canvas>())) return canvas->rootRect(screen);
+    const Entity* parent = e.transform().parent();
+    UiRect r = parent ? canvasUnitsRect(*parent, screen, canvas) : UiRect{0, 0, screen.x, screen.y};
+    if (auto* rt = e.getComponent<RectTransform>()) r = rt->place(r);
+    return r;
+}
+
+} // namespace
+
 UiRect UiSystem::screenRect(const Entity& e, vec2 screen) {
-    std::vector<const Entity*> chain;
     const Canvas* canvas = nullptr;
-    for (const Entity* x = &e; x; x = x->transform().parent()) {
-        if ((canvas = x->getComponent<Canvas>())) break;
-        chain.push_back(x);
-    }
-    UiRect r = canvas ? canvas->rootRect(screen) : UiRect{0, 0, screen.x, screen.y};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (auto* rt = (*it)->getComponent<RectTransform>()) r = rt->place(r);
+    const UiRect r = canvasUnitsRect(e, screen, canvas);
     return r.scaled(canvas ? canvas->scaleFor(screen) : 1.0f);
 }
 

@@ -245,16 +245,13 @@ void refreshOwnPlace(World& world, PlayerView& view) {
 
 PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule, SightMemory* memory) {
     PlayerView view;
-    view.frame = world.time().frameCount();
+    refreshOwnPlace(world, view);
     view.seenFrame = view.frame;
     view.screenSize = screenSize;
     Eyes eyes{world};
     eyes.frustumOnly = rule == SightRule::Frustum;
     if (const Camera* camera = mainCamera(world)) {
-        view.hasCamera = true;
         const Transform& t = camera->entity().transform();
-        view.cameraPosition = t.position();
-        view.cameraForward = t.forward();
         eyes.camera = camera;
         eyes.setView(camera->projection(screenSize.y > 0 ? screenSize.x / screenSize.y : 16.0f / 9.0f) *
                      camera->view());
@@ -275,8 +272,6 @@ PlayerView observePlayerView(World& world, vec2 screenSize, SightRule rule, Sigh
     }
 
     if (MiniMap* map = world.findComponent<MiniMap>(); map && map->enabled()) {
-        view.mapCentre = map->targetPosition();
-        view.mapHeading = map->targetHeading();
         for (const MiniMapMarkerView& m : map->markers()) {
             if (!m.inRange) continue;
             // A marker may sit on a part of the thing it marks: it shows the thing's kind.
